@@ -1,0 +1,47 @@
+# A thin front to CMake presets and npm. Every target that builds runs the set-up first.
+PRESET ?= release
+BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup ui build run test test-cpp test-ui test-e2e lint format bench fuzz package clean
+
+all: build
+
+setup:
+	@tools/setup.sh
+
+ui: setup
+	@cd ui && npm run --silent build
+
+$(BUILD)/build.ninja: CMakeLists.txt CMakePresets.json
+	@cmake --preset $(PRESET) >/dev/null
+
+build: ui $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/bin/pellora
+
+test: build
+	@$(MAKE) --no-print-directory test-cpp test-ui test-e2e
+
+test-cpp:
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-ui:
+	@cd ui && npm run --silent test
+
+test-e2e:
+	@if [ -x tests/e2e/run ]; then tests/e2e/run $(BUILD)/bin; fi
+
+lint: setup
+	@tools/lint.sh
+
+format: setup
+	@tools/format.sh
+
+bench: build
+	@if [ -x $(BUILD)/bin/pellora-bench ]; then $(BUILD)/bin/pellora-bench; fi
+
+clean:
+	rm -rf build ui/dist

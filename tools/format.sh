@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Formats every C++ source and the front end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' \
+  | xargs -r clang-format-19 -i
+(cd ui && npx prettier --log-level warn --write .)
