@@ -11,10 +11,10 @@
 namespace pellora::platform::fs {
 
 std::string IoError::message() const {
-  if (invalid_input)
-    return "invalid input";
-  return std::error_code(code, std::generic_category()).message() + " (os error " +
-         std::to_string(code) + ")";
+  std::string text = invalid_input ? std::string("invalid input")
+                                   : std::error_code(code, std::generic_category()).message() +
+                                         " (os error " + std::to_string(code) + ")";
+  return detail.empty() ? text : detail + ": " + text;
 }
 
 IoResult<UniqueFd> open_regular(int dir, const char* name, int flags, int mode) {

@@ -11,9 +11,10 @@ namespace pellora::platform::fs {
 struct IoError {
   int code = 0;  // errno, or 0 for invalid input
   bool invalid_input = false;
+  std::string detail;  // optional context, such as the file involved
 
-  static IoError os(int code) { return {code, false}; }
-  static IoError invalid() { return {0, true}; }
+  static IoError os(int code) { return {code, false, {}}; }
+  static IoError invalid() { return {0, true, {}}; }
   std::string message() const;
   bool operator==(const IoError&) const = default;
 };
