@@ -20,16 +20,7 @@
 namespace pellora::native {
 namespace {
 
-bool pump_until(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    if (!g_main_context_iteration(nullptr, FALSE))
-      g_usleep(1000);
-  }
-  return true;
-}
+using testing::pump_until;
 
 // Top-level windows of the screen, bottom first.
 std::vector<std::string> stacking(Display* display) {
