@@ -13,6 +13,10 @@ export default defineConfig(({ mode }) => ({
     modulePreload: { polyfill: false },
     target: "safari16",
     emptyOutDir: true,
+    // The bridge is its own module, preloaded by the entry page beside the shell.
+    rolldownOptions: {
+      output: { advancedChunks: { groups: [{ name: "invoke", test: /src\/bridge\// }] } },
+    },
   },
   server: { host: "127.0.0.1", port: 1420, strictPort: true },
   // Components mount in jsdom under test, so resolve the framework's browser build there.
