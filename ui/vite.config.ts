@@ -1,10 +1,11 @@
 import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { defineConfig } from "vitest/config";
+import { art } from "./vite-art";
 
 // One entry page for every window; the host embeds dist/ and serves it under a policy that admits
 // only the bundle's own module scripts, so nothing may be inlined into the page.
 export default defineConfig(({ mode }) => ({
-  plugins: [svelte()],
+  plugins: [svelte(), mode === "test" ? [] : art()],
   base: "/",
   build: {
     outDir: "dist",
