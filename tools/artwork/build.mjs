@@ -64,7 +64,7 @@ const sections = {
     for (const c of COMPANIONS) {
       const draw = drawing(companions, c.id);
       for (let i = 0; i < COMPANION_IMAGES; i++) {
-        const svg = doc(CELL, CELL, draw(i, 'c'));
+        const svg = doc(CELL, CELL, draw(i, c.order));
         write(`.src/companions/${c.id}_${i}.svg`, svg);
         renderPng(svg, join(out, `companions/${c.id}/${c.id}_${i}.png`));
       }
@@ -74,7 +74,7 @@ const sections = {
     for (const a of ANIMALS) {
       const draw = drawing(animals, a.id);
       for (let i = 0; i < a.frames; i++) {
-        const svg = doc(ANIMAL_SIZE, ANIMAL_SIZE, draw(i / a.frames), '0 0 32 32');
+        const svg = doc(ANIMAL_SIZE, ANIMAL_SIZE, draw(i / a.frames), '0 0 128 128');
         write(`.src/animals/${a.id}_${i}.svg`, svg);
         renderPng(svg, join(out, `animals/${a.id}/${a.id}_${i}.png`));
       }

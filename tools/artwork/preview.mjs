@@ -1,20 +1,26 @@
 #!/usr/bin/env node
-// Quick look while drawing: node tools/artwork/preview.mjs <studio id> [--out DIR]
-// Writes DIR/preview/<id>.png with 12 frames of one sheet at 128 px on black and on light.
+// Quick look while drawing: node tools/artwork/preview.mjs <studio or companion id> [--out DIR]
+// Writes DIR/preview/<id>.png: 12 frames of a sheet, or a companion's images in play order,
+// at 128 px on black and on light, and at 24 px.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { doc, frameAt } from './lib/svg.mjs';
 import { studio } from './src/studio/index.mjs';
-import { STUDIO } from './catalogue.mjs';
+import { COMPANIONS, STUDIO } from './catalogue.mjs';
+import { companions } from './src/companions/index.mjs';
 
 const id = process.argv[2];
 const i = process.argv.indexOf('--out');
 const out = resolve(i > 0 ? process.argv[i + 1] : 'build/art');
-const mask = STUDIO.find((s) => s.id === id)?.render === 'mask';
-const frames = Array.from({ length: 12 }, (_, k) => frameAt(k * 128, 0, 128, studio[id](k / 12, `p${k}`)));
+const comp = COMPANIONS.find((c) => c.id === id);
+const mask = comp || STUDIO.find((s) => s.id === id)?.render === 'mask';
+const count = comp ? comp.order.length : 12;
+const frames = Array.from({ length: count }, (_, k) => frameAt(k * 128, 0, 128,
+  comp ? companions[id](comp.order[k], comp.order).replace(/(id="|url\(#)c-/g, `$1p${k}-`)
+    : studio[id](k / 12, `p${k}`)));
 mkdirSync(join(out, 'preview'), { recursive: true });
-const svg = doc(12 * 128, 128, frames.join(''));
+const svg = doc(count * 128, 128, frames.join(''));
 const file = join(out, 'preview', `${id}.png`);
 const tint = (ink) => (mask ? ['-channel', 'RGB', '-evaluate', 'set', ink, '+channel'] : []);
 execFileSync('sh', ['-c', `rsvg-convert -f png -o ${file}.raw.png`], { input: svg });

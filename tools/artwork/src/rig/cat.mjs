@@ -29,7 +29,8 @@ export function catBody(p, pal) {
   if (p.pattern === 'siamese') {
     details.push(detail(path(`M${n(tx - 6)} ${n(ty)} a6 6 0 0 0 12 0`, { fill: pal.mark }), '', true));
   }
-  return layer(shapes, details, { clip: [body, tail], transform: p.bodyTransform });
+  const transform = [p.place, p.bodyTransform].filter(Boolean).join(' ') || undefined;
+  return layer(shapes, details, { clip: [body, tail], transform });
 }
 
 /** Head layer: round head with ears (each turned by `earL` / `earR`), eyes, nose and mouth. */
@@ -56,7 +57,8 @@ export function catHead(p, pal, mode) {
   details.push(...face(p, pal, mode));
   const tilt = p.tilt ?? 0;
   const k = p.headScale ?? 1;
-  const transform = `translate(${n(p.headX ?? 0)} ${n(p.headY ?? 0)}) rotate(${n(tilt)} 64 80)` +
+  const transform = (p.place ? `${p.place} ` : '') +
+    `translate(${n(p.headX ?? 0)} ${n(p.headY ?? 0)}) rotate(${n(tilt)} 64 80)` +
     (k === 1 ? '' : ` translate(64 80) scale(${n(k)}) translate(-64 -80)`);
   return layer(shapes, details, { clip: [head, ...ears.map((e) => e.outer)], transform, gap: p.headGap ?? 0 });
 }

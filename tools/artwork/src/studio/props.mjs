@@ -15,7 +15,7 @@ export function studioMusic(t, id) {
   const beat = Math.abs(wave(t, 1));
   const p = { tilt: 9 * wave(t), headY: -4 * beat, happy: true, tail: 20 * wave(t, 1, 0.2), squash: 0.03 * beat };
   const [body, head] = sittingCat(p, pal, 'color');
-  const phones = layer([shape('M33 58 Q30 18 64 20 Q98 18 95 58', '#3d7be0', { w: 6 }),
+  const phones = layer([shape('M33 58 Q30 25 64 26 Q98 25 95 58', '#3d7be0', { w: 6 }),
     shape(ellipseD(32, 60, 8, 12), '#4f8ef7'), shape(ellipseD(96, 60, 8, 12), '#4f8ef7')],
   [detail(g({ fill: '#8fb8ff' }, circle(30, 56, 3), circle(94, 56, 3)))], { transform: head.transform });
   const notes = [0, 0.5].map((k) => {
