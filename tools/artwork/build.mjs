@@ -3,19 +3,29 @@
 //   node tools/artwork/build.mjs [--out DIR] [--only mark,sample,symbols,studio,companions,animals]
 // SVG sources are generated from the drawings in src/; PNGs are rendered by librsvg.
 // A failure stops the build with a non-zero status; files written before it stay.
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { ANIMALS, ANIMAL_SIZE, CELL, COMPANIONS, COMPANION_IMAGES, GLYPHS, MARK_SIZES, SAMPLES,
-  SHEET_FRAMES, STUDIO } from './catalogue.mjs';
-import { doc, frameAt } from './lib/svg.mjs';
-import { renderPng } from './lib/raster.mjs';
-import { glyphSvg } from './src/glyphs.mjs';
-import { markSvg } from './src/mark.mjs';
-import { samples } from './src/sample.mjs';
-import { studio } from './src/studio/index.mjs';
-import { companions } from './src/companions/index.mjs';
-import { animals } from './src/animals.mjs';
+import { mkdirSync, writeFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import {
+  ANIMALS,
+  ANIMAL_SIZE,
+  CELL,
+  COMPANIONS,
+  COMPANION_IMAGES,
+  GLYPHS,
+  MARK_SIZES,
+  SAMPLES,
+  SHEET_FRAMES,
+  STUDIO,
+} from "./catalogue.mjs";
+import { doc, frameAt } from "./lib/svg.mjs";
+import { renderPng } from "./lib/raster.mjs";
+import { glyphSvg } from "./src/glyphs.mjs";
+import { markSvg } from "./src/mark.mjs";
+import { samples } from "./src/sample.mjs";
+import { studio } from "./src/studio/index.mjs";
+import { companions } from "./src/companions/index.mjs";
+import { animals } from "./src/animals.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -23,8 +33,8 @@ function option(name, fallback) {
   const i = process.argv.indexOf(name);
   return i > 0 && process.argv[i + 1] ? process.argv[i + 1] : fallback;
 }
-const out = resolve(option('--out', join(here, '..', '..', 'build', 'art')));
-const only = new Set(option('--only', 'mark,sample,symbols,studio,companions,animals').split(','));
+const out = resolve(option("--out", join(here, "..", "..", "build", "art")));
+const only = new Set(option("--only", "mark,sample,symbols,studio,companions,animals").split(","));
 
 function write(rel, text) {
   const file = join(out, rel);
@@ -40,13 +50,13 @@ const drawing = (table, id) => {
 
 const sections = {
   mark() {
-    write('mark/pellora-mark.svg', markSvg());
-    renderPng(markSvg(), join(out, 'mark/pellora-mark.png'), 128);
+    write("mark/pellora-mark.svg", markSvg());
+    renderPng(markSvg(), join(out, "mark/pellora-mark.png"), 128);
     for (const s of MARK_SIZES) renderPng(markSvg(), join(out, `icons/${s}x${s}/pellora.png`), s);
   },
   sample() {
-    for (const s of SAMPLES) renderPng(samples[s.id](), join(out, `sample/${s.id}.png`), s.width, s.height,
-      true);
+    for (const s of SAMPLES)
+      renderPng(samples[s.id](), join(out, `sample/${s.id}.png`), s.width, s.height, true);
   },
   symbols() {
     for (const id of GLYPHS) write(`symbols/${id}.svg`, glyphSvg(id));
@@ -54,9 +64,10 @@ const sections = {
   studio() {
     for (const s of STUDIO) {
       const draw = drawing(studio, s.id);
-      const frames = Array.from({ length: SHEET_FRAMES },
-        (_, i) => frameAt(i * CELL, 0, CELL, draw(i / SHEET_FRAMES, `f${i}`)));
-      const svg = doc(CELL * SHEET_FRAMES, CELL, frames.join(''));
+      const frames = Array.from({ length: SHEET_FRAMES }, (_, i) =>
+        frameAt(i * CELL, 0, CELL, draw(i / SHEET_FRAMES, `f${i}`)),
+      );
+      const svg = doc(CELL * SHEET_FRAMES, CELL, frames.join(""));
       renderPng(write(`.src/studio/${s.id}.svg`, svg) && svg, join(out, `studio/${s.id}.png`));
     }
   },
@@ -74,7 +85,7 @@ const sections = {
     for (const a of ANIMALS) {
       const draw = drawing(animals, a.id);
       for (let i = 0; i < a.frames; i++) {
-        const svg = doc(ANIMAL_SIZE, ANIMAL_SIZE, draw(i / a.frames), '0 0 128 128');
+        const svg = doc(ANIMAL_SIZE, ANIMAL_SIZE, draw(i / a.frames), "0 0 128 128");
         write(`.src/animals/${a.id}_${i}.svg`, svg);
         renderPng(svg, join(out, `animals/${a.id}/${a.id}_${i}.png`));
       }
