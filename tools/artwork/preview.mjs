@@ -31,25 +31,18 @@ const svg = doc(count * 128, 128, frames.join(""));
 const file = join(out, "preview", `${id}.png`);
 const tint = (ink) => (mask ? ["-channel", "RGB", "-evaluate", "set", ink, "+channel"] : []);
 execFileSync("sh", ["-c", `rsvg-convert -f png -o ${file}.raw.png`], { input: svg });
-execFileSync("convert", [
+// One row per view: full size on black, full size on light, 24 px on black enlarged.
+const row = (ink, bg, small = []) => [
   "(",
   `${file}.raw.png`,
-  ...tint("100%"),
+  ...tint(ink),
+  ...small,
   "-background",
-  "#000",
+  bg,
   "-flatten",
   ")",
-  "(",
-  `${file}.raw.png`,
-  ...tint("15%"),
-  "-background",
-  "#f2f0eb",
-  "-flatten",
-  ")",
-  "-append",
-  "(",
-  `${file}.raw.png`,
-  ...tint("100%"),
+];
+const small = [
   "-resize",
   "x24",
   "-background",
@@ -59,7 +52,12 @@ execFileSync("convert", [
   "point",
   "-resize",
   "400%",
-  ")",
+];
+execFileSync("convert", [
+  ...row("100%", "#000"),
+  ...row("15%", "#f2f0eb"),
+  "-append",
+  ...row("100%", "#000", small),
   "-append",
   file,
 ]);

@@ -12,6 +12,14 @@ const rot = (x, y, cx, cy, deg) => {
   ];
 };
 
+/** Tabby stripes: pattern marks kept inside the layer's outline. */
+const stripes = (pal, d) =>
+  detail(
+    path(d, { stroke: pal.mark, "stroke-width": 4, "stroke-linecap": "round", fill: "none" }),
+    "",
+    true,
+  );
+
 /** Body layer: pear-shaped body, tail sweeping by `tail` degrees, two front paws. */
 export function catBody(p, pal) {
   const s = 1 + (p.squash ?? 0);
@@ -39,14 +47,7 @@ export function catBody(p, pal) {
   const details = [detail(path(ellipseD(64, 102, 13, 14), { fill: pal.belly }), "", true)];
   if (p.pattern === "tabby") {
     details.push(
-      detail(
-        g(
-          { stroke: pal.mark, "stroke-width": 4, "stroke-linecap": "round", fill: "none" },
-          path("M38 96 q6 2 8 7 M90 96 q-6 2 -8 7 M37 106 q5 1 7 5 M91 106 q-5 1 -7 5"),
-        ),
-        "",
-        true,
-      ),
+      stripes(pal, "M38 96 q6 2 8 7 M90 96 q-6 2 -8 7 M37 106 q5 1 7 5 M91 106 q-5 1 -7 5"),
     );
   }
   if (p.pattern === "siamese") {
@@ -129,16 +130,7 @@ export function catHead(p, pal, mode) {
     );
   }
   if (p.pattern === "tabby") {
-    details.push(
-      detail(
-        g(
-          { stroke: pal.mark, "stroke-width": 4, "stroke-linecap": "round", fill: "none" },
-          path("M58 34 l1 8 M64 32 v10 M70 34 l-1 8 M32 58 h7 M96 58 h-7"),
-        ),
-        "",
-        true,
-      ),
-    );
+    details.push(stripes(pal, "M58 34 l1 8 M64 32 v10 M70 34 l-1 8 M32 58 h7 M96 58 h-7"));
   }
   details.push(...face(p, pal, mode));
   const tilt = p.tilt ?? 0;
