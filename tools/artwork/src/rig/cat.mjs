@@ -76,7 +76,9 @@ export function catHead(p, pal, mode) {
       [64 + side * 27, 30],
       [64 + side * 27, 45],
     ].map(([x, y]) => rot(x, y, ...base, side * turn));
-    const d = (q) => `M${q.map(([x, y]) => `${n(x)} ${n(y)}`).join("L")}Z`;
+    // Every ear winds the same way as the head, so a clip made of their union keeps both.
+    const d = (q) =>
+      `M${(side < 0 ? [...q].reverse() : q).map(([x, y]) => `${n(x)} ${n(y)}`).join("L")}Z`;
     return { outer: d(pts), inner: d(inner) };
   });
   const head = blobPath([
@@ -160,7 +162,7 @@ function face(p, pal, mode) {
         path(d, {
           fill: "none",
           stroke: c,
-          "stroke-width": mask ? 4.5 : 3.5,
+          "stroke-width": mask ? 6 : 3.5,
           "stroke-linecap": "round",
         });
       out.push(detail(line(pal.line ?? EYE), line("#000")));
