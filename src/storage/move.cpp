@@ -43,15 +43,7 @@ Result<std::vector<std::string>> ordered_daily(Repository& repo) {
       repo.db.cached("SELECT page_id FROM pages WHERE state = 'daily' ORDER BY position, page_id");
   if (!select)
     return fail(select.error());
-  std::vector<std::string> ids;
-  while (true) {
-    auto row = (*select)->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      return ids;
-    ids.push_back((*select)->text(0));
-  }
+  return (*select)->texts();
 }
 
 // The page leaves the daily list: the current page moves on, or a blank page takes its place.

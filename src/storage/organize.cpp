@@ -11,15 +11,7 @@ Result<std::vector<std::string>> daily_ids(Repository& repo) {
   auto select = repo.db.cached("SELECT page_id FROM pages WHERE state = 'daily'");
   if (!select)
     return fail(select.error());
-  std::vector<std::string> ids;
-  while (true) {
-    auto row = (*select)->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      return ids;
-    ids.push_back((*select)->text(0));
-  }
+  return (*select)->texts();
 }
 
 // Enters the new record under a fresh token and keeps at most 64, dropping the smallest.
