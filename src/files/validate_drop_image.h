@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "image/decode.h"
 #include "image/import_slot.h"
+#include "shell/commands.h"
 
 namespace pellora::files {
 
@@ -19,5 +20,8 @@ namespace pellora::files {
 [[nodiscard]] Result<image::ImageInfo> validate_drop_image(std::string_view label,
                                                            std::optional<std::string_view> raw_body,
                                                            image::ImportSlot& slot, bool enabled);
+
+// Registers the command (asynchronous); `slot` must outlive the table.
+void add_validate_drop_image(shell::Commands& commands, image::ImportSlot& slot, bool enabled);
 
 }  // namespace pellora::files

@@ -84,4 +84,26 @@ Result<shell::Raw> storage_thumbnail(AssetCommands& services, std::string_view l
   return shell::Raw{std::move(*bytes)};
 }
 
+void add_asset_commands(shell::Commands& commands, AssetCommands& services) {
+  using shell::Caller;
+  using shell::Runs;
+  commands.add("storage_import", Runs::async, shell::raw_body,
+               [&services](const Caller& caller, const std::string& body) {
+                 return storage_import(services, caller.label, body);
+               });
+  commands.add("image_import", Runs::async, shell::raw_body,
+               [&services](const Caller& caller, const std::string& body) {
+                 return image_import(services, caller.label, body);
+               });
+  commands.add("storage_asset", Runs::async, {"id"},
+               [&services](const Caller& caller, std::string id) {
+                 return storage_asset(services, caller.label, id);
+               });
+  commands.add(
+      "storage_thumbnail", Runs::async, {"id", "pixelWidth"},
+      [&services](const Caller& caller, std::string id, std::optional<std::uint32_t> pixel_width) {
+        return storage_thumbnail(services, caller.label, id, pixel_width);
+      });
+}
+
 }  // namespace pellora::storage

@@ -20,6 +20,7 @@
 #include "image/import_slot.h"
 #include "lease/update_lease.h"
 #include "shell/call.h"
+#include "shell/commands.h"
 #include "storage/assets.h"
 #include "storage/store.h"
 
@@ -41,5 +42,9 @@ struct AssetCommands {
 [[nodiscard]] Result<shell::Raw> storage_thumbnail(AssetCommands& services, std::string_view label,
                                                    std::string_view id,
                                                    std::optional<std::uint32_t> pixel_width);
+
+// Registers the four commands, all asynchronous; `services` must outlive the table. The raw
+// body reaches the imports as bytes: the table hands raw-body commands no transport flag.
+void add_asset_commands(shell::Commands& commands, AssetCommands& services);
 
 }  // namespace pellora::storage

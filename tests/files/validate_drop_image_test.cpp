@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "image/png_encode.h"
 
 namespace pellora::files {
@@ -41,6 +43,19 @@ TEST(ValidateDropImage, RefusalsInOrder) {
   EXPECT_EQ(validate_drop_image("main", "GIF89a....", slot, true).error(),
             "仅支持 PNG、JPEG、BMP、WebP 静态图片");
   EXPECT_TRUE(slot.try_take());  // a refused decode gives the slot back too
+}
+
+TEST(ValidateDropImage, RegisteredAsARawBodyCommand) {
+  image::ImportSlot slot;
+  Pool pool;
+  shell::Commands commands(pool);
+  add_validate_drop_image(commands, slot, true);
+  std::promise<shell::Answer> answer;
+  auto done = answer.get_future();
+  ASSERT_TRUE(commands.dispatch(shell::Call{"validate_drop_image", png(7, 9), true, {"main"}},
+                                [&answer](shell::Answer a) { answer.set_value(std::move(a)); }));
+  EXPECT_EQ(done.get().body, R"({"width":7,"height":9,"mime":"image/png"})");
+  pool.shutdown();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <future>
 #include <vector>
 
 #include "base/sha256.h"
@@ -286,6 +287,34 @@ TEST_F(AssetsTest, ThumbnailRequestsCheckTheCallersCollections) {
   exec("UPDATE pages SET state = 'archived'");
   EXPECT_TRUE(storage_thumbnail(commands, "search", *id, std::nullopt));
   EXPECT_TRUE(storage_thumbnail(commands, "settings", *id, 2048));
+}
+
+TEST_F(AssetsTest, RegisteredCommandsReadTheirArguments) {
+  AssetCommands services{*store_, lease(), slot_};
+  Pool pool;
+  shell::Commands commands(pool);
+  add_asset_commands(commands, services);
+  auto call = [&](std::string name, std::string body, bool raw, std::string label = "main") {
+    std::promise<shell::Answer> answer;
+    auto done = answer.get_future();
+    EXPECT_TRUE(commands.dispatch(shell::Call{std::move(name), std::move(body), raw, {label}},
+                                  [&answer](shell::Answer a) { answer.set_value(std::move(a)); }));
+    return done.get();
+  };
+  const std::string bytes = png(50, 40);
+  const std::string id = sha256_hex(bytes);
+  EXPECT_EQ(call("storage_import", bytes, true).body, "\"" + id + "\"");
+  EXPECT_EQ(call("image_import", bytes, true).body,
+            R"({"assetId":")" + id + R"(","width":50,"height":40})");
+  EXPECT_EQ(call("storage_asset", R"({"id":")" + id + R"("})", false).body, bytes);
+  const shell::Answer rendition =
+      call("storage_thumbnail", R"({"id":")" + id + R"(","pixelWidth":4096})", false, "search");
+  EXPECT_EQ(rendition.kind, shell::Answer::Kind::failure);
+  EXPECT_EQ(rendition.body, "此图片不在可搜索便笺中");
+  const shell::Answer thumb = call("storage_thumbnail", R"({"id":")" + id + R"("})", false);
+  ASSERT_EQ(thumb.kind, shell::Answer::Kind::bytes);
+  EXPECT_EQ(size_of(thumb.body), (std::pair{768u, 614u}));
+  pool.shutdown();
 }
 
 TEST(AssetSizes, ThumbnailAndRenditionRules) {
