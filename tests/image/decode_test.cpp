@@ -217,6 +217,17 @@ TEST(Decode, SurvivesDamagedBytes) {
   }
 }
 
+TEST(Decode, CmykJpegBecomesRgb) {
+  // Inverted storage: cyan ink only is stored as 0 for C and 255 for the rest.
+  auto decoded = decode(fx::jpeg_cmyk(16, 8, {0, 255, 255, 255}));
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(decoded->raster.layout, Layout::rgb);
+  const std::uint8_t* px = decoded->raster.row(4) + 8 * 3;
+  EXPECT_NEAR(px[0], 0, 4);
+  EXPECT_NEAR(px[1], 255, 4);
+  EXPECT_NEAR(px[2], 255, 4);
+}
+
 TEST(Decode, ProgressiveJpegDecodes) {
   auto decoded = decode(fx::jpeg_solid(40, 24, true));
   ASSERT_TRUE(decoded) << decoded.error();

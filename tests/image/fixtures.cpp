@@ -248,6 +248,34 @@ std::string jpeg_solid(std::uint32_t width, std::uint32_t height, bool progressi
   return jpeg(width, height, 0, progressive, false);
 }
 
+std::string jpeg_cmyk(std::uint32_t width, std::uint32_t height, const std::uint8_t (&cmyk)[4]) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);  // writes the Adobe marker for CMYK
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(std::size_t{width} * 4);
+  for (std::uint32_t x = 0; x < width; ++x)
+    std::copy(cmyk, cmyk + 4, row.begin() + x * 4);
+  while (info.next_scanline < height) {
+    JSAMPROW pointer = row.data();
+    jpeg_write_scanlines(&info, &pointer, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
 std::string webp(std::uint32_t width, std::uint32_t height, bool alpha, bool lossless) {
   std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
   for (std::size_t i = 0; i < pixels.size(); i += 4) {

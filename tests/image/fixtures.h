@@ -39,6 +39,8 @@ std::string exif(int orientation, bool with_prefix, bool big_endian = false);
 Rgb quadrant_colour(int quadrant);
 std::string jpeg_quadrants(std::uint32_t width, std::uint32_t height, int orientation);
 std::string jpeg_solid(std::uint32_t width, std::uint32_t height, bool progressive);
+// CMYK as Adobe's tools write it (inverted: 255 is no ink), every pixel the same.
+std::string jpeg_cmyk(std::uint32_t width, std::uint32_t height, const std::uint8_t (&cmyk)[4]);
 
 std::string webp(std::uint32_t width, std::uint32_t height, bool alpha, bool lossless);
 std::string webp_animated();
