@@ -77,7 +77,7 @@ Result<Repository> open_repository(const std::filesystem::path& root) {
     PL_TRY(migrate(*db, version));
     PL_TRY(transaction->commit());
   }
-  PL_TRY(ensure_folder(root, "assets"));
+  PL_TRY(open_folder(root, "assets", true));
   Repository repo{.root = root, .db = std::move(*db)};
   auto checked = index(repo);
   if (!checked)

@@ -9,23 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "base/unique_fd.h"
 #include "storage/sqlite.h"
 
 namespace pellora::storage {
 
-// An open "writer.lock" holding an exclusive advisory lock until it is closed.
-class WriterLock {
- public:
-  WriterLock() = default;
-  explicit WriterLock(int fd) : fd_(fd) {}
-  WriterLock(WriterLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  WriterLock& operator=(WriterLock&& other) noexcept;
-  ~WriterLock();
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+// The open "writer.lock", holding an exclusive advisory lock until it is closed.
+using WriterLock = UniqueFd;
 
 namespace organization {
 

@@ -92,8 +92,8 @@ Result<std::uint64_t> maintain(Repository& repo, std::int64_t now, bool sweep) {
     PL_TRY(mark_orphans(repo, now));
     PL_TRY(transaction->commit());
   }
-  // The file sweep of the full pass joins once confined directory access is in place.
-  (void)sweep;
+  if (sweep)
+    PL_TRY(sweep_files(repo, now));
   return purged;
 }
 

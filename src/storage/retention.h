@@ -17,6 +17,9 @@ inline constexpr std::int64_t kOrphanKeepMs = 86'400'000;      // 1 day
 // The number of purged pages. `now` is milliseconds since the Unix epoch.
 [[nodiscard]] Result<std::uint64_t> maintain(Repository& repo, std::int64_t now, bool sweep);
 
+// The file part of the full pass, after the database part has committed.
+[[nodiscard]] Status sweep_files(Repository& repo, std::int64_t now);
+
 namespace organization {
 // Drops undo records whose expiry is before `now`.
 void purge_undo(Repository& repo, std::int64_t now);

@@ -82,6 +82,17 @@ Result<std::optional<Db::Borrowed>> Db::first_row(const char* sql, std::string_v
   return std::optional<Borrowed>(std::move(*statement));
 }
 
+Status Db::run_each(std::initializer_list<const char*> sqls, std::string_view key) {
+  for (const char* sql : sqls) {
+    auto statement = cached(sql);
+    if (!statement)
+      return fail(statement.error());
+    (*statement)->bind(1, key);
+    PL_TRY((*statement)->run());
+  }
+  return {};
+}
+
 std::string Db::error() const {
   return sqlite3_errmsg(db_);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ class Db {
   // Runs the cached `sql` with `key` bound to ?1 and answers it standing on its first row, or
   // none when there is no row.
   [[nodiscard]] Result<std::optional<Borrowed>> first_row(const char* sql, std::string_view key);
+
+  // Runs each cached statement in turn with `key` bound to ?1.
+  [[nodiscard]] Status run_each(std::initializer_list<const char*> sqls, std::string_view key);
 
   std::string error() const;
   std::int64_t changes() const;

@@ -5,6 +5,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace pellora::storage::text {
@@ -38,22 +40,68 @@ bool caseless_block(UChar32 c) {
   return (c >= 0x3000 && c <= 0x9fff) || (c >= 0xac00 && c <= 0xd7a3);
 }
 
+bool valid(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (next(s, i) < 0)
+      return false;
+  }
+  return true;
+}
+
 enum class Scan { ascii_cased, other_cased, invalid };
 
-Scan scan(std::string_view s) {
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Lower-cases eight ASCII bytes at once: 0x20 is added to each byte from 'A' to 'Z'.
+std::uint64_t ascii_lower8(std::uint64_t word) {
+  const std::uint64_t above_z = word + kOnes * (0x7f - 'Z');
+  const std::uint64_t from_a = word + kOnes * (0x80 - 'A');
+  const std::uint64_t upper = (from_a ^ above_z) & kHighBits;
+  return word | (upper >> 2);
+}
+
+bool continuation(unsigned char b) {
+  return (b & 0xc0) == 0x80;
+}
+
+// One pass over `s` that checks UTF-8 and leaves its ASCII-lowered copy in `out`; the copy is
+// the full lower-case mapping unless a letter outside ASCII has case (other_cased). Only
+// upper-case ASCII is written after the first bulk copy.
+Scan scan_lower(std::string_view s, std::string& out) {
+  out.assign(s);
+  const auto* in = reinterpret_cast<const unsigned char*>(s.data());
+  char* to = out.data();
+  const std::size_t n = s.size();
   std::size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
+  while (i < n) {
+    if (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if ((word & kHighBits) == 0) {
+        word = ascii_lower8(word);
+        std::memcpy(to + i, &word, 8);
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      if (b >= 'A' && b <= 'Z')
+        to[i] = static_cast<char>(b + 32);
       ++i;
+      continue;
+    }
+    // U+3000 to U+9FFF (lead bytes E3 to E9): symbols, kana and Han, none of them cased.
+    if (b >= 0xe3 && b <= 0xe9 && i + 2 < n && continuation(in[i + 1]) && continuation(in[i + 2])) {
+      i += 3;
       continue;
     }
     const UChar32 c = next(s, i);
     if (c < 0)
       return Scan::invalid;
-    if (caseless_block(c))
-      continue;
-    if (u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED))
-      return Scan::other_cased;
+    if (!caseless_block(c) && u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED))
+      return valid(s.substr(i)) ? Scan::other_cased : Scan::invalid;
   }
   return Scan::ascii_cased;
 }
@@ -76,23 +124,14 @@ bool icu_lower(std::string_view s, std::string& out) {
   }
 }
 
-void ascii_lower(std::string_view s, std::string& out) {
-  out.resize(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> lower(std::string_view utf8) {
   std::string out;
-  switch (scan(utf8)) {
+  switch (scan_lower(utf8, out)) {
     case Scan::invalid:
       return std::nullopt;
     case Scan::ascii_cased:
-      ascii_lower(utf8, out);
       return out;
     case Scan::other_cased:
       if (!icu_lower(utf8, out))
@@ -104,11 +143,10 @@ std::optional<std::string> lower(std::string_view utf8) {
 
 std::optional<bool> lower_contains(std::string_view haystack, std::string_view term,
                                    std::string& scratch) {
-  switch (scan(haystack)) {
+  switch (scan_lower(haystack, scratch)) {
     case Scan::invalid:
       return std::nullopt;
     case Scan::ascii_cased:
-      ascii_lower(haystack, scratch);
       break;
     case Scan::other_cased:
       if (!icu_lower(haystack, scratch))
