@@ -61,13 +61,13 @@ Taps make_taps(std::uint32_t source, std::uint32_t target, Filter filter) {
   return taps;
 }
 
+// N channels, the last of them alpha when `Alpha`: fixed, so the inner loops unroll.
+template <std::size_t N, bool Alpha>
 class Resampler {
  public:
   Resampler(const Raster& source, const Raster& target, Filter filter)
       : src_(source),
         dst_(target),
-        n_(source.pixel_bytes()),
-        alpha_(has_alpha(source.layout)),
         across_(make_taps(source.width, target.width, filter)),
         down_(make_taps(source.height, target.height, filter)),
         line_(std::size_t{source.width} * n_),
@@ -137,8 +137,8 @@ class Resampler {
 
   const Raster& src_;
   const Raster& dst_;
-  std::size_t n_;
-  bool alpha_;
+  static constexpr std::size_t n_ = N;
+  static constexpr bool alpha_ = Alpha;
   Taps across_;
   Taps down_;
   std::vector<float> line_;
@@ -156,7 +156,20 @@ std::optional<Raster> resize(const Raster& source, std::uint32_t width, std::uin
   auto target = allocate(width, height, source.layout);
   if (!target)
     return std::nullopt;
-  Resampler(source, *target, filter).run();
+  switch (source.layout) {
+    case Layout::gray:
+      Resampler<1, false>(source, *target, filter).run();
+      break;
+    case Layout::gray_alpha:
+      Resampler<2, true>(source, *target, filter).run();
+      break;
+    case Layout::rgb:
+      Resampler<3, false>(source, *target, filter).run();
+      break;
+    case Layout::rgba:
+      Resampler<4, true>(source, *target, filter).run();
+      break;
+  }
   return target;
 }
 
