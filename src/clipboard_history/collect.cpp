@@ -1,4 +1,5 @@
 #include "clipboard_history/collect.h"
+#include "base/utf8.h"
 
 #include <optional>
 
@@ -65,7 +66,7 @@ Result<std::string> html_fragment(std::string_view payload) {
   if (!start || !end || *start > *end || *end > payload.size())
     return fail("剪贴板 HTML 无效");
   std::string_view fragment = payload.substr(*start, *end - *start);
-  if (!text::valid_utf8(fragment))
+  if (!utf8::valid(fragment))
     return fail("剪贴板 HTML 编码无效");
   return std::string(fragment);
 }

@@ -6,12 +6,16 @@
 #include "clipboard_history/merge.h"
 #include "clipboard_history/pasteboard_values.h"
 #include "clipboard_history/text.h"
+#include "platform/local_file.h"
 
 namespace pellora::clipboard_history::derived {
 
-bool opens_as_regular_file(const std::string& path);  // local_files.cpp
-
 namespace {
+
+// Opens and closes at once: only availability is asked.
+bool opens_as_regular_file(const std::string& path) {
+  return platform::fs::LocalFile::open(path).has_value();
+}
 
 // At most one capture preparation or history image decodes at a time.
 std::mutex decode_lock;

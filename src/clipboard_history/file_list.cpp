@@ -3,6 +3,7 @@
 #include "clipboard_history/derived.h"
 #include "clipboard_history/pasteboard_values.h"
 #include "clipboard_history/text.h"
+#include "platform/local_file.h"
 
 namespace pellora::clipboard_history::derived {
 namespace {
@@ -53,7 +54,7 @@ Result<std::vector<std::string>> drop_list(std::string_view bytes) {
   if (paths.empty())
     return fail("仅支持普通本地文件，最多 256 个；未保存本次文件列表");
   for (const auto& path : paths) {
-    if (path.empty() || !path.starts_with('/') || path.find('\0') != std::string::npos) {
+    if (!platform::fs::clipboard_path(path)) {
       return fail("仅支持普通本地文件，最多 256 个；未保存本次文件列表");
     }
   }

@@ -1,4 +1,5 @@
 #include "clipboard_history/formats.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +26,7 @@ Result<std::string_view> unicode_text(std::string_view bytes) {
 Result<std::string> text_bytes(std::string_view bytes) {
   if (bytes.size() > kMaxTextBytes)
     return fail("剪贴板文字超过 2 MiB");
-  if (!text::valid_utf8(bytes))
+  if (!utf8::valid(bytes))
     return fail("剪贴板文字编码无效");
   return std::string(bytes);
 }

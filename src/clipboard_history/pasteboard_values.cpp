@@ -1,4 +1,5 @@
 #include "clipboard_history/pasteboard_values.h"
+#include "base/utf8.h"
 
 #include <optional>
 
@@ -84,7 +85,7 @@ std::optional<std::string> local_path(std::string_view url) {
   }
   if (path.empty())
     path.push_back('/');
-  if (!text::valid_utf8(path) || path.find('\0') != std::string::npos)
+  if (!utf8::valid(path) || path.find('\0') != std::string::npos)
     return std::nullopt;
   return path;
 }
@@ -116,7 +117,7 @@ Result<std::string> html(std::string_view bytes) {
     decoded = std::move(*utf8);
     bytes = decoded;
   }
-  if (!text::valid_utf8(bytes))
+  if (!utf8::valid(bytes))
     return fail("HTML 编码无效");
   while (bytes.starts_with("\xEF\xBB\xBF"))
     bytes.remove_prefix(3);
@@ -154,7 +155,7 @@ Result<std::vector<std::string>> paths(std::string_view bytes) {
 Result<formats::Format> files(const std::vector<std::string>& local_paths) {
   json::Array urls;
   for (const auto& path : local_paths) {
-    if (!path.starts_with('/') || path.find('\0') != std::string::npos || !text::valid_utf8(path)) {
+    if (!path.starts_with('/') || path.find('\0') != std::string::npos || !utf8::valid(path)) {
       return fail("文件路径无效");
     }
     std::string url = "file://";

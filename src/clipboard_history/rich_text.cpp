@@ -1,4 +1,5 @@
 #include "clipboard_history/rich_text.h"
+#include "base/utf8.h"
 
 #include "clipboard_history/formats.h"
 #include "clipboard_history/rtf.h"
@@ -23,7 +24,7 @@ Result<std::string> rtf_text(std::string_view bytes) {
   if (!doc)
     return fail("RTF 文字无效或过大");
   std::string out = doc->text();
-  if (!text::valid_utf8(out) || text::utf16_length(out) > kMaxTextUnits ||
+  if (!utf8::valid(out) || text::utf16_length(out) > kMaxTextUnits ||
       out.size() > formats::kMaxTextBytes) {
     return fail("RTF 文字无效或过大");
   }

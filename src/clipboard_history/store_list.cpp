@@ -1,5 +1,6 @@
 // Reads of the history: the listing with its search, one entry's formats and thumbnail, and
 // the settings row.
+#include "base/utf8.h"
 #include "clipboard_history/store.h"
 #include "clipboard_history/text.h"
 
@@ -43,7 +44,7 @@ Result<Entry> entry_of(const sql::Statement& row) {
 }  // namespace
 
 Result<Listing> History::list(std::string_view query, std::uint32_t limit) {
-  if (limit == 0 || limit > kMaxListing || !text::valid_utf8(query) ||
+  if (limit == 0 || limit > kMaxListing || !utf8::valid(query) ||
       text::scalar_count(query) > kMaxQueryScalars) {
     return fail("历史查询超出范围");
   }

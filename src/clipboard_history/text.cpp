@@ -4,47 +4,6 @@
 
 namespace pellora::clipboard_history::text {
 
-bool valid_utf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int extra;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      if (c == 0xE0)
-        lo = 0xA0;
-      if (c == 0xED)
-        hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      if (c == 0xF0)
-        lo = 0x90;
-      if (c == 0xF4)
-        hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (end - p <= extra)
-      return false;
-    if (p[1] < lo || p[1] > hi)
-      return false;
-    for (int i = 2; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80)
-        return false;
-    }
-    p += extra + 1;
-  }
-  return true;
-}
-
 char32_t next_scalar(std::string_view text, std::size_t& pos) {
   auto c = static_cast<unsigned char>(text[pos++]);
   if (c < 0x80)

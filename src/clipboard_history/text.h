@@ -10,9 +10,6 @@
 
 namespace pellora::clipboard_history::text {
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool valid_utf8(std::string_view bytes);
-
 // Decodes one scalar at `pos` of well-formed UTF-8 and advances `pos`.
 char32_t next_scalar(std::string_view text, std::size_t& pos);
 void append_utf8(std::string& out, char32_t scalar);
