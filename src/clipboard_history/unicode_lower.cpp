@@ -1,9 +1,10 @@
 // unicode_lower(text): the Unicode lower case of a text value, for case-blind search. ASCII
-// text, by far the most common, is lowered without ICU so that a search costs little more
-// than a plain scan.
+// and CJK text, by far the most common, are lowered without ICU, eight ASCII bytes at a time,
+// so that a search costs little more than a plain scan.
 #include <sqlite3.h>
 #include <unicode/ucasemap.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "clipboard_history/store.h"
@@ -11,12 +12,71 @@
 namespace pellora::clipboard_history::store {
 namespace {
 
-bool lower_ascii(const unsigned char* in, int size, char* out) {
-  for (int i = 0; i < size; ++i) {
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// Lowers eight ASCII bytes at once: a byte gains 0x20 when it lies in 'A'..'Z'.
+std::uint64_t lower8(std::uint64_t x) {
+  std::uint64_t at_least_a = x + kOnes * (0x80 - 'A');
+  std::uint64_t above_z = x + kOnes * (0x80 - 'Z' - 1);
+  return x | (((at_least_a & ~above_z) & kHighBits) >> 2);
+}
+
+// Three-byte sequences from U+3000 to U+9FFF (CJK, kana, Hangul jamo) and the Hangul
+// syllables have no case: they are copied as they are. The test of this file checks it.
+inline std::size_t caseless_run(const unsigned char* p, std::size_t left) {
+  if (left < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+    return 0;
+  bool cjk = p[0] >= 0xE3 && p[0] <= 0xE9;
+  bool hangul = (p[0] == 0xEA && p[1] >= 0xB0) || p[0] == 0xEB || p[0] == 0xEC ||
+                (p[0] == 0xED && p[1] < 0x9E);
+  return cjk || hangul ? 3 : 0;
+}
+
+// True when the lower case of `in` is `in` itself as far as the fast rules can tell.
+bool already_lower(const unsigned char* in, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size) {
     unsigned char c = in[i];
-    if (c >= 0x80)
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z')
+        return false;
+      ++i;
+      continue;
+    }
+    std::size_t run = caseless_run(in + i, size - i);
+    if (run == 0)
       return false;
-    out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    i += run;
+  }
+  return true;
+}
+
+// Lowers `in` into `out` (of the same size) when no scalar outside ASCII changes with the
+// Unicode lower case; false otherwise, and `out` is then unspecified.
+bool lower_simple(const unsigned char* in, std::size_t size, char* out) {
+  std::size_t i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      std::uint64_t x;
+      std::memcpy(&x, in + i, 8);
+      if ((x & kHighBits) == 0) {
+        x = lower8(x);
+        std::memcpy(out + i, &x, 8);
+        i += 8;
+        continue;
+      }
+    }
+    unsigned char c = in[i];
+    if (c < 0x80) {
+      out[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      continue;
+    }
+    std::size_t run = caseless_run(in + i, size - i);
+    if (run == 0)
+      return false;
+    std::memcpy(out + i, in + i, run);
+    i += run;
   }
   return true;
 }
@@ -66,12 +126,16 @@ void unicode_lower(sqlite3_context* context, int, sqlite3_value** args) {
   }
   const unsigned char* in = sqlite3_value_text(args[0]);
   int size = sqlite3_value_bytes(args[0]);
+  if (already_lower(in, static_cast<std::size_t>(size))) {
+    sqlite3_result_text(context, reinterpret_cast<const char*>(in), size, SQLITE_TRANSIENT);
+    return;
+  }
   auto* out = static_cast<char*>(sqlite3_malloc(size + 1));
   if (!out) {
     sqlite3_result_error_nomem(context);
     return;
   }
-  if (lower_ascii(in, size, out)) {
+  if (lower_simple(in, static_cast<std::size_t>(size), out)) {
     sqlite3_result_text(context, out, size, sqlite3_free);
     return;
   }
