@@ -77,6 +77,19 @@ Status validate_files(const formats::Snapshot& snapshot) {
   return {};
 }
 
+Result<Detail> detail(const formats::Snapshot& snapshot) {
+  auto paths = file_paths(snapshot);
+  if (!paths)
+    return fail(paths.error());
+  auto entry_text = merge::text(snapshot);
+  if (!entry_text)
+    return fail(entry_text.error());
+  Detail out{std::move(*entry_text), std::move(*paths), true};
+  for (const auto& path : out.files)
+    out.available = out.available && opens_as_regular_file(path);
+  return out;
+}
+
 Result<Derived> prepare(const formats::Snapshot& snapshot) {
   std::lock_guard hold(decode_lock);
   PL_TRY(snapshot.canonical());

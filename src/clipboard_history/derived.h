@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json_record.h"
 #include "base/result.h"
 #include "clipboard_history/formats.h"
 
@@ -41,6 +42,18 @@ struct Derived {
 
 // Nothing when every path of the file list opens as a local regular file.
 [[nodiscard]] Status validate_files(const formats::Snapshot& snapshot);
+
+// What the clipboard window shows of one stored entry; JSON keys in this order.
+struct Detail {
+  std::string text;
+  std::vector<std::string> files;
+  bool available = true;  // every path still opens as a local regular file
+  static constexpr auto json_fields() {
+    return std::tuple{json::field("text", &Detail::text), json::field("files", &Detail::files),
+                      json::field("available", &Detail::available)};
+  }
+};
+[[nodiscard]] Result<Detail> detail(const formats::Snapshot& snapshot);
 
 // The record stored with a captured copy; called once per capture.
 [[nodiscard]] Result<Derived> prepare(const formats::Snapshot& snapshot);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/json_record.h"
 #include "clipboard_history/derived.h"
 #include "clipboard_history/pasteboard_values.h"
 
@@ -91,7 +92,11 @@ TEST(Derived, FileCopiesListTheirPathsAndMustStillExist) {
   EXPECT_FALSE(got->thumbnail);
   EXPECT_TRUE(validate_files(copy));
 
+  EXPECT_EQ(json::to_text(detail(copy).value()), R"({"text":"","files":[")" + paths[0] + R"(",")" +
+                                                     paths[1] + R"("],"available":true})");
+
   fs::remove(paths[1]);
+  EXPECT_FALSE(detail(copy).value().available);
   EXPECT_EQ(prepare(copy).error(), "文件不可用或不是普通文件；本次历史未保存");
   EXPECT_EQ(validate_files(copy).error(), "文件不可用或不是普通文件；未复制任何文件");
   Snapshot folder{{native::files({dir.path.string()}).value()}};
