@@ -59,8 +59,7 @@ void put_u32(std::string& out, std::uint32_t v) {
 }  // namespace
 
 Result<std::string> html_fragment(std::string_view payload) {
-  // Invalid sequences of the header only matter as non-matching lines, so the raw bytes serve.
-  std::string_view header = payload.substr(0, kHtmlHeaderBytes);
+  std::string header = utf8::lossy(payload.substr(0, kHtmlHeaderBytes));
   auto start = header_value(header, "StartFragment:");
   auto end = header_value(header, "EndFragment:");
   if (!start || !end || *start > *end || *end > payload.size())
