@@ -117,6 +117,30 @@ TEST(HistoryStore, VersionOneMigratesKeepingEntries) {
   EXPECT_EQ(h->list("", 1).value().entries[0].order, 8);
 }
 
+TEST(HistoryStore, FailedMigrationRollsBackToTheFormerVersion) {
+  TempRoot root;
+  raw_sql(root.db(),
+          "CREATE TABLE config(id INTEGER PRIMARY KEY, max_entries INTEGER, serial INTEGER);"
+          "INSERT INTO config VALUES(1,500,0);"
+          "CREATE TABLE entries(id INTEGER PRIMARY KEY, kind TEXT);"
+          "PRAGMA user_version=1;");
+  auto h = History::open(root.path());
+  ASSERT_FALSE(h);
+  EXPECT_EQ(h.error(), "duplicate column name: kind");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(root.db().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT (SELECT user_version FROM pragma_user_version),"
+                     "(SELECT count(*) FROM sqlite_master WHERE name='thumbnails')",
+                     -1, &s, nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 1);
+  EXPECT_EQ(sqlite3_column_int(s, 1), 0);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+}
+
 TEST(HistoryStore, FilesItCannotTakeAreLeftUntouched) {
   struct Case {
     std::string name;
