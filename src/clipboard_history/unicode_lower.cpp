@@ -1,6 +1,6 @@
 // unicode_lower(text): the Unicode lower case of a text value, for case-blind search. ASCII
-// and CJK text, by far the most common, are lowered without ICU, eight ASCII bytes at a time,
-// so that a search costs little more than a plain scan.
+// and CJK text, by far the most common, are lowered without ICU, sixteen bytes at a time, so
+// that a search costs little more than a plain scan.
 #include <sqlite3.h>
 #include <unicode/ucasemap.h>
 
@@ -11,16 +11,6 @@
 
 namespace pellora::clipboard_history::store {
 namespace {
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-
-// Lowers eight ASCII bytes at once: a byte gains 0x20 when it lies in 'A'..'Z'.
-std::uint64_t lower8(std::uint64_t x) {
-  std::uint64_t at_least_a = x + kOnes * (0x80 - 'A');
-  std::uint64_t above_z = x + kOnes * (0x80 - 'Z' - 1);
-  return x | (((at_least_a & ~above_z) & kHighBits) >> 2);
-}
 
 // Three-byte sequences from U+3000 to U+9FFF (CJK, kana, Hangul jamo) and the Hangul
 // syllables have no case: they are copied as they are. The test of this file checks it.
@@ -33,9 +23,41 @@ inline std::size_t caseless_run(const unsigned char* p, std::size_t left) {
   return cjk || hangul ? 3 : 0;
 }
 
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// True when each of the 16 bytes is ASCII other than 'A'..'Z', a continuation byte or the
+// lead byte of U+3000..U+9FFF: text made of those alone is its own lower case.
+// With `upper_too`, 'A'..'Z' pass as well and `out` receives the block lowered.
+bool caseless_block(const unsigned char* p, bool upper_too, char* out = nullptr) {
+  Bytes16 b;
+  std::memcpy(&b, p, 16);
+  auto upper = (b >= 'A') & (b <= 'Z');
+  auto ascii = upper_too ? (b < 0x80) : ((b < 0x80) & ~upper);
+  auto ok = ascii | ((b >= 0x80) & (b <= 0xBF)) | ((b >= 0xE3) & (b <= 0xE9));
+  std::uint64_t halves[2];
+  std::memcpy(halves, &ok, 16);
+  if ((halves[0] & halves[1]) != ~std::uint64_t{0})
+    return false;
+  if (out) {
+    Bytes16 lowered = b | (reinterpret_cast<Bytes16&>(upper) & 0x20);
+    std::memcpy(out, &lowered, 16);
+  }
+  return true;
+}
+
+// After a run of blocks, the position of the character that holds byte `i`.
+std::size_t character_start(const unsigned char* in, std::size_t i) {
+  while (i > 0 && (in[i] & 0xC0) == 0x80)
+    --i;
+  return i;
+}
+
 // True when the lower case of `in` is `in` itself as far as the fast rules can tell.
 bool already_lower(const unsigned char* in, std::size_t size) {
   std::size_t i = 0;
+  while (i + 16 <= size && caseless_block(in + i, false))
+    i += 16;
+  i = i < size ? character_start(in, i) : i;
   while (i < size) {
     unsigned char c = in[i];
     if (c < 0x80) {
@@ -56,17 +78,10 @@ bool already_lower(const unsigned char* in, std::size_t size) {
 // Unicode lower case; false otherwise, and `out` is then unspecified.
 bool lower_simple(const unsigned char* in, std::size_t size, char* out) {
   std::size_t i = 0;
+  while (i + 16 <= size && caseless_block(in + i, true, out + i))
+    i += 16;
+  i = i < size ? character_start(in, i) : i;
   while (i < size) {
-    if (i + 8 <= size) {
-      std::uint64_t x;
-      std::memcpy(&x, in + i, 8);
-      if ((x & kHighBits) == 0) {
-        x = lower8(x);
-        std::memcpy(out + i, &x, 8);
-        i += 8;
-        continue;
-      }
-    }
     unsigned char c = in[i];
     if (c < 0x80) {
       out[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);

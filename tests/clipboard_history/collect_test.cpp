@@ -33,7 +33,9 @@ TEST(HtmlFragment, OffsetsFromTheHeader) {
       {"StartFragment:105", "EndFragments", "剪贴板 HTML 无效", false},
       {"StartFragment:99999999999999999999", "EndFragment:114", "剪贴板 HTML 无效", false},
       // An overlong space is no white space once the header is decoded.
-      {"StartFragment:\xC0\xA0" "105", "EndFragment:114", "剪贴板 HTML 无效", false},
+      {"StartFragment:\xC0\xA0"
+       "105",
+       "EndFragment:114", "剪贴板 HTML 无效", false},
   };
   for (const auto& c : cases) {
     auto got = html_fragment(payload(c.start, c.end));

@@ -52,6 +52,19 @@ TEST(UnicodeLower, AgreesWithTheFullUnicodeLowerCase) {
   EXPECT_EQ(icu_lower(caseless), caseless);
   EXPECT_EQ(sql_lower(db, caseless + "X"), caseless + "x");
 
+  // Texts long enough for the sixteen-byte blocks, cut at every kind of boundary.
+  const char* pieces[] = {"A", "z",   "Q7", " ",  "中", "文字", "한",
+                          "Ä", "ΟΣ ", "İ",  "ꙀꜢ", "😀", "\n"};
+  std::uint32_t seed = 1;
+  for (int n = 0; n < 3000; ++n) {
+    std::string mixed;
+    for (int k = n % 61; k > 0; --k) {
+      seed = seed * 1103515245 + 12345;
+      mixed += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    ASSERT_EQ(sql_lower(db, mixed), icu_lower(mixed)) << mixed;
+  }
+
   auto number = db.prepare("SELECT unicode_lower(1)").value();
   EXPECT_FALSE(number.step());
 }
