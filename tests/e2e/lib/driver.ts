@@ -3,7 +3,7 @@
 import { Builder, type WebDriver } from "selenium-webdriver";
 import { freePort } from "./pellora.ts";
 import type { Processes, Started } from "./processes.ts";
-import { waitFor } from "./wait.ts";
+import { WaitAbort, waitFor } from "./wait.ts";
 
 export interface Attached {
   driver: WebDriver;
@@ -27,21 +27,27 @@ export async function startDriverServer(
     `--target=127.0.0.1:${inspectorPort}`,
   ]);
   await waitFor("WebKitWebDriver to answer /status", () => {
-    if (!server.running) throw new Error(`WebKitWebDriver exited: ${server.output()}`);
+    if (!server.running) throw new WaitAbort(`WebKitWebDriver exited: ${server.output()}`);
     return driverReady(port);
   });
   return { server, port };
 }
 
-// Attaches to the inspector; the program must already listen on it.
-export async function attach(procs: Processes, inspectorPort: number): Promise<Attached> {
+// Attaches to the inspector of a program that is starting or running; a program that ends
+// before the session exists fails the attach at once.
+export async function attach(
+  procs: Processes,
+  inspectorPort: number,
+  program?: { running: boolean; output(): string },
+): Promise<Attached> {
   const { server, port } = await startDriverServer(procs, inspectorPort);
-  const driver = await waitFor("a WebDriver session on the program", () =>
-    new Builder()
+  const driver = await waitFor("a WebDriver session on the program", () => {
+    if (program && !program.running) throw new WaitAbort(`the program ended: ${program.output()}`);
+    return new Builder()
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({ browserName: "MiniBrowser", "webkitgtk:browserOptions": {} })
-      .build(),
-  );
+      .build();
+  });
   return { driver, server, port };
 }
 

@@ -3,7 +3,7 @@
 // that dbus-run-session can end its daemon, and only then ends whatever is left.
 import { alive, descendants, endLeftovers } from "./processes.ts";
 import type { Exit, Processes, Started } from "./processes.ts";
-import { waitFor, within } from "./wait.ts";
+import { WaitAbort, waitFor, within } from "./wait.ts";
 
 export class BusProgram {
   private pid_: number | undefined;
@@ -31,7 +31,7 @@ export class BusProgram {
     if (this.pid_ !== undefined) return this.pid_;
     const name = this.program.slice(0, 15);
     this.pid_ = await waitFor(`${this.program} to start under its bus`, () => {
-      if (!this.session.running) throw new Error(`exited early: ${this.output()}`);
+      if (!this.session.running) throw new WaitAbort(`exited early: ${this.output()}`);
       return descendants(this.session.pid).find((p) => p.comm === name)?.pid;
     });
     return this.pid_;

@@ -8,6 +8,9 @@ export interface WaitOptions {
 
 export class WaitTimeout extends Error {}
 
+// Thrown by a probe when the condition can no longer come true; ends the wait at once.
+export class WaitAbort extends Error {}
+
 export async function waitFor<T>(
   what: string,
   probe: () => T | undefined | null | false | Promise<T | undefined | null | false>,
@@ -20,6 +23,7 @@ export async function waitFor<T>(
       const value = await probe();
       if (value !== undefined && value !== null && value !== false) return value;
     } catch (error) {
+      if (error instanceof WaitAbort) throw error;
       last = error;
     }
     if (Date.now() >= deadline) {
