@@ -95,9 +95,16 @@ export class Started {
 }
 
 const everyone = new Set<Started>();
-process.on("exit", () => {
+function killEveryone() {
   for (const p of everyone) if (p.running) p.child.kill("SIGKILL");
-});
+}
+process.on("exit", killEveryone);
+for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"] as const) {
+  process.once(signal, () => {
+    killEveryone();
+    process.exit(128 + (signal === "SIGHUP" ? 1 : signal === "SIGINT" ? 2 : 15));
+  });
+}
 
 export class Processes {
   private readonly started: Started[] = [];
