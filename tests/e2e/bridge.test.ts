@@ -5,12 +5,21 @@ import { connect, createServer, type Server } from "node:net";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { callHost } from "./lib/page.ts";
+import { callHost, callHostWithBytes } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { waitFor } from "./lib/wait.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
+const EIGHT_MIB = 8 * 1024 * 1024;
+
+// Exactly `bytes` bytes of UTF-8: Chinese, emoji, a NUL and line ends, padded with ASCII.
+function limitText(bytes: number): string {
+  const unit = "笔记 note 🙂\u0000\n";
+  let text = unit.repeat(Math.floor(bytes / Buffer.byteLength(unit)));
+  text += "a".repeat(bytes - Buffer.byteLength(text));
+  return text;
+}
 
 describe("bridge in a real web view", { skip }, () => {
   let rig: Rig;
@@ -58,6 +67,30 @@ describe("bridge in a real web view", { skip }, () => {
     }
     const own = await callHost(app.driver, "open_lab_window", { label: "island" });
     assert.equal(own.text, "Unknown laboratory window");
+  });
+
+  test("8 MiB bodies cross the bridge whole", async () => {
+    const { driver } = app;
+    const refused = await callHostWithBytes(driver, "open_lab_window", EIGHT_MIB);
+    assert.equal(
+      refused.text,
+      "invalid args `label` for command `open_lab_window`: command open_lab_window expected a " +
+        "value for key label but the IPC call used a bytes payload",
+    );
+
+    // The sample's text at its byte limit, beside 8 MiB of an argument the command ignores,
+    // goes in with a collapse and comes back from the host's copy.
+    const resumed = JSON.parse((await callHost(driver, "resume_sample")).text);
+    const text = limitText(262_144);
+    const intent = resumed.state.intent + 1;
+    const snapshot = { schemaVersion: 1, pageId: "sample-page", revision: 1, title: "大", text };
+    const action = { type: "collapse", intent, requestId: "bulk-1", snapshot };
+    const saved = await callHost(driver, "dispatch", { action, padding: "x".repeat(EIGHT_MIB) });
+    assert.equal(saved.status, 200, saved.text.slice(0, 200));
+    assert.equal(JSON.parse(saved.text).outcome, "saved");
+    const back = JSON.parse((await callHost(driver, "resume_sample")).text);
+    assert.equal(back.snapshot.text, text);
+    assert.deepEqual({ ...back.snapshot, text: "" }, { ...snapshot, text: "" });
   });
 
   test("an inline script does not run", async () => {

@@ -34,16 +34,21 @@ export interface BytesAnswer {
   text: string; // the failure text, when status is not 200
 }
 
-// Sends `size` bytes of a fixed pattern as a raw body; reports the answer's length and digest,
-// computed in the page.
+// The byte pattern that callHostWithBytes sends, for comparing answers in the test.
+export function patternBytes(size: number): Uint8Array {
+  return new Uint8Array(size).map((_, i) => (i * 7 + (i >> 11)) & 0xff);
+}
+
+// Sends `size` bytes of patternBytes as a raw body, made in the page; reports the answer's
+// length and SHA-256, computed in the page.
 export async function callHostWithBytes(
   driver: WebDriver,
   command: string,
-  bytes: Uint8Array,
+  size: number,
 ): Promise<BytesAnswer> {
   const script = `
-    const [command, base64, done] = arguments;
-    const body = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)).buffer;
+    const [command, size, done] = arguments;
+    const body = new Uint8Array(size).map((_, i) => (i * 7 + (i >> 11)) & 0xff).buffer;
     fetch("ipc://localhost/" + command, {
       method: "POST",
       body,
@@ -56,6 +61,5 @@ export async function callHostWithBytes(
       const text = r.status === 200 ? "" : new TextDecoder().decode(data);
       done({ status: r.status, type, length: data.byteLength, sha256, text });
     }, (e) => done({ status: 0, type: "", length: 0, sha256: "", text: String(e) }));`;
-  const base64 = Buffer.from(bytes).toString("base64");
-  return (await driver.executeAsyncScript(script, command, base64)) as BytesAnswer;
+  return (await driver.executeAsyncScript(script, command, size)) as BytesAnswer;
 }
