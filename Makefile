@@ -11,7 +11,7 @@ setup:
 	@tools/setup.sh
 
 ui: setup
-	@cd ui && npm run --silent build
+	@if [ -f ui/package.json ]; then cd ui && npm run --silent build; fi
 
 $(BUILD)/build.ninja: CMakeLists.txt CMakePresets.json
 	@cmake --preset $(PRESET) >/dev/null
@@ -29,7 +29,7 @@ test-cpp:
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-ui:
-	@cd ui && npm run --silent test
+	@if [ -f ui/package.json ]; then cd ui && npm run --silent test; fi
 
 test-e2e:
 	@if [ -x tests/e2e/run ]; then tests/e2e/run $(BUILD)/bin; fi

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' \
   | xargs -r clang-format-19 -i
-(cd ui && npx prettier --log-level warn --write .)
+if [[ -f ui/package.json ]]; then (cd ui && npx prettier --log-level warn --write .); fi

@@ -12,4 +12,6 @@ if git grep -nE '#include <(sqlite3|unicode/|nlohmann|gtk)' -- src/cli src/proto
   echo "lint: the command line and the protocol link no toolkit, ICU, JSON library or SQLite" >&2
   exit 1
 fi
-(cd ui && npx prettier --log-level warn --check . && npm run --silent check)
+if [[ -f ui/package.json ]]; then
+  (cd ui && npx prettier --log-level warn --check . && npm run --silent check)
+fi

@@ -8,8 +8,10 @@
 namespace pellora::json {
 
 double Value::as_double() const {
-  if (auto* d = std::get_if<double>(&data_)) return *d;
-  if (auto* i = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*i);
+  if (auto* d = std::get_if<double>(&data_))
+    return *d;
+  if (auto* i = std::get_if<std::int64_t>(&data_))
+    return static_cast<double>(*i);
   return static_cast<double>(std::get<std::uint64_t>(data_));
 }
 
@@ -19,7 +21,8 @@ bool Value::get_int64(std::int64_t& out) const {
     return true;
   }
   if (auto* u = std::get_if<std::uint64_t>(&data_)) {
-    if (*u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+    if (*u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return false;
     out = static_cast<std::int64_t>(*u);
     return true;
   }
@@ -40,29 +43,39 @@ bool Value::get_uint64(std::uint64_t& out) const {
 
 const Value* Value::find(std::string_view key) const {
   auto* o = std::get_if<Object>(&data_);
-  if (!o) return nullptr;
+  if (!o)
+    return nullptr;
   auto it = o->find(key);
   return it == o->end() ? nullptr : &it->second;
 }
 
 Value& Value::operator[](std::string_view key) {
-  if (is_null()) data_ = Object{};
+  if (is_null())
+    data_ = Object{};
   auto& o = std::get<Object>(data_);
   auto it = o.find(key);
-  if (it == o.end()) it = o.emplace(std::string(key), Value()).first;
+  if (it == o.end())
+    it = o.emplace(std::string(key), Value()).first;
   return it->second;
 }
 
 std::string_view Value::kind_name() const {
   switch (data_.index()) {
-    case 0: return "null";
-    case 1: return "a boolean";
+    case 0:
+      return "null";
+    case 1:
+      return "a boolean";
     case 2:
-    case 3: return "an integer";
-    case 4: return "a fraction";
-    case 5: return "a string";
-    case 6: return "an array";
-    default: return "an object";
+    case 3:
+      return "an integer";
+    case 4:
+      return "a fraction";
+    case 5:
+      return "a string";
+    case 6:
+      return "an array";
+    default:
+      return "an object";
   }
 }
 
@@ -100,7 +113,8 @@ class Builder {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     error_ = e.what();
     // Strip nlohmann's "[json.exception.parse_error.101] " prefix.
-    if (auto pos = error_.find("] "); pos != std::string::npos) error_.erase(0, pos + 2);
+    if (auto pos = error_.find("] "); pos != std::string::npos)
+      error_.erase(0, pos + 2);
     return false;
   }
 
@@ -142,17 +156,30 @@ class Builder {
 void write_value(std::string& out, const Value& v) {
   const auto& d = v.data();
   switch (d.index()) {
-    case 0: out += "null"; break;
-    case 1: out += std::get<bool>(d) ? "true" : "false"; break;
-    case 2: out += std::to_string(std::get<std::int64_t>(d)); break;
-    case 3: out += std::to_string(std::get<std::uint64_t>(d)); break;
-    case 4: write_double(out, std::get<double>(d)); break;
-    case 5: write_string(out, std::get<std::string>(d)); break;
+    case 0:
+      out += "null";
+      break;
+    case 1:
+      out += std::get<bool>(d) ? "true" : "false";
+      break;
+    case 2:
+      out += std::to_string(std::get<std::int64_t>(d));
+      break;
+    case 3:
+      out += std::to_string(std::get<std::uint64_t>(d));
+      break;
+    case 4:
+      write_double(out, std::get<double>(d));
+      break;
+    case 5:
+      write_string(out, std::get<std::string>(d));
+      break;
     case 6: {
       out.push_back('[');
       bool first = true;
       for (const auto& item : std::get<Array>(d)) {
-        if (!first) out.push_back(',');
+        if (!first)
+          out.push_back(',');
         first = false;
         write_value(out, item);
       }
@@ -163,7 +190,8 @@ void write_value(std::string& out, const Value& v) {
       out.push_back('{');
       bool first = true;
       for (const auto& [key, item] : std::get<Object>(d)) {
-        if (!first) out.push_back(',');
+        if (!first)
+          out.push_back(',');
         first = false;
         write_string(out, key);
         out.push_back(':');
@@ -180,7 +208,8 @@ Result<Value> parse(std::string_view text) {
   Builder builder;
   bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
                                       nlohmann::json::input_format_t::json, true, false);
-  if (!ok) return fail(builder.error().empty() ? "invalid JSON" : builder.error());
+  if (!ok)
+    return fail(builder.error().empty() ? "invalid JSON" : builder.error());
   return builder.result();
 }
 
@@ -195,13 +224,27 @@ void write_string(std::string& out, std::string_view text) {
   out.push_back('"');
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -224,7 +267,8 @@ void write_double(std::string& out, double d) {
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
   std::string_view s(buf, static_cast<std::size_t>(end - buf));
   out += s;
-  if (s.find_first_of(".eEn") == std::string_view::npos) out += ".0";
+  if (s.find_first_of(".eEn") == std::string_view::npos)
+    out += ".0";
 }
 
 }  // namespace pellora::json

@@ -28,9 +28,8 @@ using Object = std::map<std::string, Value, std::less<>>;
 class Value {
  public:
   // Non-negative integers are held as uint64, negative ones as int64.
-  using Data =
-      std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Array,
-                   Object>;
+  using Data = std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string,
+                            Array, Object>;
 
   Value() : data_(nullptr) {}
   Value(std::nullptr_t) : data_(nullptr) {}

@@ -38,11 +38,11 @@ namespace pellora::json {
 template <class C, class M>
 struct Field {
   std::string_view key;
-  M C::*member;
+  M C::* member;
 };
 
 template <class C, class M>
-constexpr Field<C, M> field(std::string_view key, M C::*member) {
+constexpr Field<C, M> field(std::string_view key, M C::* member) {
   return {key, member};
 }
 
@@ -85,7 +85,8 @@ namespace detail {
 
 template <class T>
 Status read_integer(const Value& v, T& out) {
-  if (!v.is_integer()) return mismatch(v, "an integer");
+  if (!v.is_integer())
+    return mismatch(v, "an integer");
   if constexpr (std::is_signed_v<T>) {
     std::int64_t i = 0;
     if (!v.get_int64(i) || i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max())
@@ -102,12 +103,14 @@ Status read_integer(const Value& v, T& out) {
 
 template <class T>
 Status read_record(const Value& v, T& out) {
-  if (!v.is_object()) return mismatch(v, "an object");
+  if (!v.is_object())
+    return mismatch(v, "an object");
   Status status;
   std::apply(
       [&](const auto&... f) {
         auto one = [&](const auto& fd) {
-          if (!status) return;
+          if (!status)
+            return;
           auto& member = out.*(fd.member);
           using M = std::remove_cvref_t<decltype(member)>;
           const Value* item = v.find(fd.key);
@@ -136,7 +139,8 @@ void write_record(std::string& out, const T& value) {
   std::apply(
       [&](const auto&... f) {
         auto one = [&](const auto& fd) {
-          if (!first) out.push_back(',');
+          if (!first)
+            out.push_back(',');
           first = false;
           write_string(out, fd.key);
           out.push_back(':');
@@ -158,21 +162,25 @@ Status read(const Value& v, T& out) {
   } else if constexpr (Custom<T>) {
     return json_read(v, out);
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (!v.is_bool()) return mismatch(v, "a boolean");
+    if (!v.is_bool())
+      return mismatch(v, "a boolean");
     out = v.as_bool();
     return {};
   } else if constexpr (std::is_integral_v<T>) {
     return detail::read_integer(v, out);
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (!v.is_number()) return mismatch(v, "a number");
+    if (!v.is_number())
+      return mismatch(v, "a number");
     out = static_cast<T>(v.as_double());
     return {};
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!v.is_string()) return mismatch(v, "a string");
+    if (!v.is_string())
+      return mismatch(v, "a string");
     out = v.as_string();
     return {};
   } else if constexpr (NamedEnum<T>) {
-    if (!v.is_string()) return mismatch(v, "a string");
+    if (!v.is_string())
+      return mismatch(v, "a string");
     for (const auto& [e, name] : json_names(T{})) {
       if (name == v.as_string()) {
         out = e;
@@ -198,7 +206,8 @@ Status read(const Value& v, T& out) {
 
 template <class T>
 Status read_container(const Value& v, std::vector<T>& out) {
-  if (!v.is_array()) return mismatch(v, "an array");
+  if (!v.is_array())
+    return mismatch(v, "an array");
   out.clear();
   out.reserve(v.as_array().size());
   for (const auto& item : v.as_array()) {
@@ -211,17 +220,20 @@ Status read_container(const Value& v, std::vector<T>& out) {
 
 template <class T, std::size_t N>
 Status read_container(const Value& v, std::array<T, N>& out) {
-  if (!v.is_array()) return mismatch(v, "an array");
+  if (!v.is_array())
+    return mismatch(v, "an array");
   if (v.as_array().size() != N)
     return fail("invalid length " + std::to_string(v.as_array().size()) + ", expected " +
                 std::to_string(N));
-  for (std::size_t i = 0; i < N; ++i) PL_TRY(read(v.as_array()[i], out[i]));
+  for (std::size_t i = 0; i < N; ++i)
+    PL_TRY(read(v.as_array()[i], out[i]));
   return {};
 }
 
 template <class A, class B>
 Status read_container(const Value& v, std::pair<A, B>& out) {
-  if (!v.is_array()) return mismatch(v, "an array");
+  if (!v.is_array())
+    return mismatch(v, "an array");
   if (v.as_array().size() != 2)
     return fail("invalid length " + std::to_string(v.as_array().size()) + ", expected 2");
   PL_TRY(read(v.as_array()[0], out.first));
@@ -230,7 +242,8 @@ Status read_container(const Value& v, std::pair<A, B>& out) {
 
 template <class T>
 Status read_container(const Value& v, std::map<std::string, T, std::less<>>& out) {
-  if (!v.is_object()) return mismatch(v, "an object");
+  if (!v.is_object())
+    return mismatch(v, "an object");
   out.clear();
   for (const auto& [key, item] : v.as_object()) {
     T t{};
@@ -270,7 +283,10 @@ void write(std::string& out, const T& value) {
     }
   } else if constexpr (Record<T>) {
     detail::write_record(out, value);
-  } else if constexpr (requires { value.first; value.second; }) {
+  } else if constexpr (requires {
+                         value.first;
+                         value.second;
+                       }) {
     out.push_back('[');
     write(out, value.first);
     out.push_back(',');
@@ -280,7 +296,8 @@ void write(std::string& out, const T& value) {
     out.push_back('{');
     bool first = true;
     for (const auto& [key, item] : value) {
-      if (!first) out.push_back(',');
+      if (!first)
+        out.push_back(',');
       first = false;
       write_string(out, key);
       out.push_back(':');
@@ -291,7 +308,8 @@ void write(std::string& out, const T& value) {
     out.push_back('[');
     bool first = true;
     for (const auto& item : value) {
-      if (!first) out.push_back(',');
+      if (!first)
+        out.push_back(',');
       first = false;
       write(out, item);
     }
@@ -309,7 +327,8 @@ Result<T> read(const Value& v) {
 template <class T>
 Result<T> parse_as(std::string_view text) {
   auto v = parse(text);
-  if (!v) return fail(std::move(v).error());
+  if (!v)
+    return fail(std::move(v).error());
   return read<T>(*v);
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -23,7 +23,8 @@ class MainQueue {
 template <class F>
 auto call_on_main(MainQueue& queue, F&& fn) -> std::invoke_result_t<F> {
   using R = std::invoke_result_t<F>;
-  if (queue.on_main_thread()) return fn();
+  if (queue.on_main_thread())
+    return fn();
   auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(fn));
   auto done = task->get_future();
   queue.post([task] { (*task)(); });

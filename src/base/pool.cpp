@@ -8,11 +8,14 @@ namespace {
 constexpr auto kIdleRetirement = std::chrono::seconds(30);
 }
 
-Pool::~Pool() { shutdown(); }
+Pool::~Pool() {
+  shutdown();
+}
 
 void Pool::run(std::function<void()> job) {
   std::lock_guard lock(mutex_);
-  if (stopping_) return;
+  if (stopping_)
+    return;
   jobs_.push_back(std::move(job));
   if (idle_ > jobs_.size() - 1) {
     wake_.notify_one();
@@ -49,9 +52,11 @@ void Pool::work() {
       lock.lock();
       continue;
     }
-    if (stopping_) return;
+    if (stopping_)
+      return;
     ++idle_;
-    bool woke = wake_.wait_for(lock, kIdleRetirement, [this] { return stopping_ || !jobs_.empty(); });
+    bool woke =
+        wake_.wait_for(lock, kIdleRetirement, [this] { return stopping_ || !jobs_.empty(); });
     --idle_;
     if (!woke) {
       // Retire: leave the thread object for shutdown to join, or detach when nobody will.

@@ -21,9 +21,9 @@ inline std::unexpected<std::string> fail(std::string message) {
 }  // namespace pellora
 
 // Returns the failure of `expr` from the enclosing function; otherwise evaluates to nothing.
-#define PL_TRY(expr)                                      \
-  do {                                                    \
-    if (auto pl_try_result = (expr); !pl_try_result) {    \
+#define PL_TRY(expr)                                            \
+  do {                                                          \
+    if (auto pl_try_result = (expr); !pl_try_result) {          \
       return ::pellora::fail(std::move(pl_try_result).error()); \
-    }                                                     \
+    }                                                           \
   } while (false)

@@ -28,14 +28,15 @@ struct Sample {
 
 TEST(Json, RefusesWhatTheFormatForbidsOrWeRefuse) {
   const char* cases[] = {
-      R"({"a":1,"a":2})",        // repeated key
-      R"("\ud800")",             // lone high surrogate
-      R"("\udc00x")",            // lone low surrogate
-      "\"\xff\"",                // invalid UTF-8
-      "[1,]",                    // trailing comma
-      "{} {}",                   // trailing content
+      R"({"a":1,"a":2})",  // repeated key
+      R"("\ud800")",       // lone high surrogate
+      R"("\udc00x")",      // lone low surrogate
+      "\"\xff\"",          // invalid UTF-8
+      "[1,]",              // trailing comma
+      "{} {}",             // trailing content
   };
-  for (const char* text : cases) EXPECT_FALSE(parse(text)) << text;
+  for (const char* text : cases)
+    EXPECT_FALSE(parse(text)) << text;
 
   std::string deep(127, '[');
   deep += std::string(127, ']');

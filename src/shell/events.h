@@ -1,0 +1,19 @@
+// Host events to pages. The desktop layer implements it; features receive it from app/.
+// Callable from any thread: delivery happens on the main thread, in the order of the calls.
+// A page that is not listening simply misses the event.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pellora::shell {
+
+class Events {
+ public:
+  virtual ~Events() = default;
+  // `payload` is JSON text ("null" for an event without payload).
+  virtual void emit(std::string_view name, std::string payload) = 0;
+  virtual void emit_to(std::string_view label, std::string_view name, std::string payload) = 0;
+};
+
+}  // namespace pellora::shell
