@@ -53,6 +53,8 @@ describe("bridge in a real web view", { skip }, () => {
 
   test("a bad argument gets the argument failure text", async () => {
     const cases: [string, unknown, string, RegExp][] = [
+      ["close_window", { preview: [1] }, "preview", /./],
+      ["close_window", { preview: [-1, true] }, "preview", /./],
       ["open_lab_window", {}, "label", /label/],
       ["open_lab_window", { label: null }, "label", /./],
       ["open_lab_window", { label: 7 }, "label", /./],
@@ -112,11 +114,13 @@ describe("bridge in a real web view", { skip }, () => {
     let port = 0;
     const seen: string[] = [];
     before(async () => {
+      // Each connection is recorded by its first line, or as "(silent)" when it sent nothing.
       server = createServer((socket) => {
-        socket.once("data", (data) => seen.push(data.toString("latin1").split("\r\n")[0]));
+        let first = "";
+        socket.once("data", (data) => (first = data.toString("latin1").split("\r\n")[0]));
         socket.on("error", () => {});
-        seen.push("connection");
-        socket.end();
+        socket.on("close", () => seen.push(first || "(silent)"));
+        socket.setTimeout(2_000, () => socket.destroy());
       });
       await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
       port = (server.address() as { port: number }).port;
@@ -154,12 +158,11 @@ describe("bridge in a real web view", { skip }, () => {
       assert.equal(await driver.executeScript("return window.__stayed === true"), true);
       assert.equal(await driver.getCurrentUrl(), before);
 
-      // The listener works: a connection of the test's own arrives and is the only one.
-      const probe = connect(port, "127.0.0.1");
+      // The listener works: the test's own connection arrives, and it is the only one.
+      const probe = connect(port, "127.0.0.1", () => probe.end("PROBE\r\n"));
       probe.on("error", () => {});
-      await waitFor("the test's own connection", () => seen.includes("connection"));
-      probe.destroy();
-      assert.deepEqual(seen, ["connection"]);
+      await waitFor("the test's own connection", () => seen.includes("PROBE"));
+      assert.deepEqual(seen, ["PROBE"]);
     });
   });
 });

@@ -110,7 +110,7 @@ describe("rig", () => {
         WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}`,
       });
       await program.pid();
-      const attached = await attach(rig.procs, port);
+      const attached = await attach(rig.procs, port, program, "MiniBrowser");
       try {
         const { driver } = attached;
         const address = (label: string) => `${pathToFileURL(page).href}?window=${label}`;

@@ -39,13 +39,14 @@ export async function attach(
   procs: Processes,
   inspectorPort: number,
   program?: { running: boolean; output(): string },
+  browserName = "Pellora", // the application name the program gives its automation sessions
 ): Promise<Attached> {
   const { server, port } = await startDriverServer(procs, inspectorPort);
   const driver = await waitFor("a WebDriver session on the program", () => {
     if (program && !program.running) throw new WaitAbort(`the program ended: ${program.output()}`);
     return new Builder()
       .usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities({ browserName: "MiniBrowser", "webkitgtk:browserOptions": {} })
+      .withCapabilities({ browserName, "webkitgtk:browserOptions": {} })
       .build();
   });
   return { driver, server, port };
