@@ -39,13 +39,20 @@ export async function element(driver: WebDriver, css: string): Promise<WebElemen
   });
 }
 
-// A real pointer click in the middle of the element, which must lie in the viewport.
+// A real pointer click in the middle of the element, scrolled into the viewport first. The
+// view fills its window's client area at scale 1, so viewport pixels are screen pixels.
 export async function clickElement(
   display: Display,
   window: Geometry,
   target: WebElement,
 ): Promise<void> {
-  const r = await target.getRect();
+  const driver = target.getDriver();
+  const r = (await driver.executeScript(
+    `arguments[0].scrollIntoView({ block: "center", inline: "center" });
+     const r = arguments[0].getBoundingClientRect();
+     return { x: r.x, y: r.y, width: r.width, height: r.height };`,
+    target,
+  )) as { x: number; y: number; width: number; height: number };
   await clickAt(display, window.x + r.x + r.width / 2, window.y + r.y + r.height / 2);
 }
 
