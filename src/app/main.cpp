@@ -9,6 +9,7 @@
 
 #include "app/context_thread.h"
 #include "app/core_commands.h"
+#include "app/lab_windows.h"
 #include "app/services.h"
 #include "app/window_factory.h"
 #include "app/window_policy.h"
@@ -75,6 +76,8 @@ int run(std::vector<std::string> args) {
   Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
                     std::move(*context));
   register_commands(services.commands, services);
+  LabWindows lab_windows(services);
+  lab::register_commands(services.commands, services.sample, lab_windows);
 
   native::DesktopOptions options;
   options.webview_dir = (*root / "webview").string();

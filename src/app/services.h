@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/pool.h"
+#include "lab/sample.h"
 #include "lease/update_lease.h"
 #include "native/desktop.h"
 #include "protocol/host_lease.h"
@@ -36,6 +37,8 @@ struct Services {
   // The update state's preparing flag lives here until the update service exists.
   std::shared_ptr<lease::UpdateLease> update_lease = lease::UpdateLease::create();
   shell::Context context;
+  // The engineering sample's contract state, kept in memory for the whole run.
+  lab::Sample sample;
   Pool pool;
   shell::Commands commands{pool};
   std::unique_ptr<native::Desktop> desktop;

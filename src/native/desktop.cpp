@@ -44,6 +44,9 @@ Result<std::unique_ptr<Desktop>> Desktop::start(DesktopOptions options, const sh
                                                 shell::Commands& commands) {
   // Five views then share one software renderer instead of five.
   setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
+  // WebKit opens an inspector port for this variable; only test runs may have one.
+  if (!options.automation)
+    unsetenv("WEBKIT_INSPECTOR_SERVER");
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr))
     return fail("无法连接到显示服务器");
@@ -80,6 +83,8 @@ Result<std::unique_ptr<Desktop>> Desktop::start(DesktopOptions options, const sh
 Desktop::Desktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 Desktop::~Desktop() {
+  g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), state_.get());
+  state_->listener = nullptr;
   for (auto& [label, window] : state_->windows)
     gtk_widget_destroy(window->window);
   state_->windows.clear();

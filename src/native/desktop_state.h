@@ -56,6 +56,10 @@ void serve_command(Desktop::State& state, WebKitURISchemeRequest* request);
 // The shell's own "plugin:" commands, for a caller already admitted by the grants.
 std::optional<shell::Answer> run_shell_command(Desktop::State& state, Window& window,
                                                std::string_view key, std::string_view body);
+// Calls window.__pelloraEvent?.(name, payload) in the view's page. Main thread.
+void deliver_event(WebKitWebView* view, const std::string& name, const std::string& payload);
+// Reports a change of the desktop theme to every window.
+void follow_theme(Desktop::State& state);
 // Lets a WebDriver session drive the existing views (test runs only).
 void allow_automation(Desktop::State& state);
 

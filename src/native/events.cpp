@@ -1,14 +1,16 @@
 // Host events to pages: window.__pelloraEvent?.(name, payload), with name and payload passed
 // as arguments, so that no payload ever becomes script text.
+#include <vector>
+
 #include "native/desktop_state.h"
 
 namespace pellora::native {
 
 namespace {
-
 constexpr const char* kDeliver = "window.__pelloraEvent?.(name, payload)";
+}  // namespace
 
-void deliver(WebKitWebView* view, const std::string& name, const std::string& payload) {
+void deliver_event(WebKitWebView* view, const std::string& name, const std::string& payload) {
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(name.c_str()));
@@ -18,12 +20,25 @@ void deliver(WebKitWebView* view, const std::string& name, const std::string& pa
                                                  nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-}  // namespace
+void follow_theme(Desktop::State& state) {
+  auto changed = +[](GObject*, GParamSpec*, gpointer data) {
+    auto* s = static_cast<Desktop::State*>(data);
+    std::vector<Window*> windows;
+    for (const auto& [label, window] : s->windows)
+      windows.push_back(window.get());
+    for (Window* w : windows)
+      s->notify(*w, WindowEventKind::theme_changed);
+  };
+  GtkSettings* settings = gtk_settings_get_default();
+  g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(changed), &state);
+  g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(changed),
+                   &state);
+}
 
 void Desktop::emit(std::string_view name, std::string payload) {
   post([state = state_.get(), name = std::string(name), payload = std::move(payload)] {
     for (const auto& [label, window] : state->windows)
-      deliver(window->view, name, payload);
+      deliver_event(window->view, name, payload);
   });
 }
 
@@ -31,7 +46,7 @@ void Desktop::emit_to(std::string_view label, std::string_view name, std::string
   post([state = state_.get(), label = std::string(label), name = std::string(name),
         payload = std::move(payload)] {
     if (Window* w = state->find(label))
-      deliver(w->view, name, payload);
+      deliver_event(w->view, name, payload);
   });
 }
 

@@ -2,6 +2,7 @@
 // map entry lives from creation until GTK destroys the window.
 #include <cairo.h>
 
+#include "base/json.h"
 #include "native/desktop_state.h"
 
 namespace pellora::native {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "protocol/runtime.h"
 
 namespace pellora::protocol {
@@ -41,6 +43,15 @@ TEST(DataRoot, JoinsProfileAndChecksTheRunId) {
               "Test run id must contain 1-64 ASCII letters, digits or hyphens")
         << bad;
   }
+}
+
+TEST(DataRoot, RunIdFromTheEnvironmentMustBeUnicode) {
+  ::setenv("PELLORA_TEST_RUN_ID", "run-1", 1);
+  EXPECT_EQ(runtime::test_run_id(), "run-1");
+  ::setenv("PELLORA_TEST_RUN_ID", "bad\xff", 1);
+  EXPECT_EQ(runtime::test_run_id(), std::nullopt);
+  ::unsetenv("PELLORA_TEST_RUN_ID");
+  EXPECT_EQ(runtime::test_run_id(), std::nullopt);
 }
 
 }  // namespace

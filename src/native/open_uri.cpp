@@ -1,0 +1,29 @@
+#include "native/open_uri.h"
+
+#include <gio/gio.h>
+
+namespace pellora::native {
+
+Status open_uri(const std::string& uri) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
+    return {};
+  std::string text = error != nullptr ? error->message : "no application for this address";
+  g_clear_error(&error);
+  return fail(text);
+}
+
+Status open_path(const std::filesystem::path& path) {
+  GError* error = nullptr;
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
+  if (uri == nullptr) {
+    std::string text = error != nullptr ? error->message : "not an absolute path";
+    g_clear_error(&error);
+    return fail(text);
+  }
+  std::string owned(uri);
+  g_free(uri);
+  return open_uri(owned);
+}
+
+}  // namespace pellora::native
