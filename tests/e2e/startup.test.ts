@@ -8,6 +8,7 @@ import { dataRoot, DATA_BASE, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { launchPellora, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
+import { screenshot } from "./lib/shots.ts";
 import { within } from "./lib/wait.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
@@ -75,6 +76,7 @@ describe("start-up", { skip }, () => {
       mkdirSync(home, { mode: 0o700 });
       const first = await RunningApp.start(rig, { args, env: { HOME: home } });
       await switchToWindow(first.driver, "main");
+      await screenshot(rig.display, `startup-${kind}-screen`);
       const second = await launchPellora(rig, { args, env: { HOME: home } });
       const exit = await within("the second instance to exit", second.program.exited, 30_000);
       assert.equal(exit.code, 0, second.program.output());
