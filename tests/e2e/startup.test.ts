@@ -53,7 +53,7 @@ describe("start-up", { skip }, () => {
     { name: "the profile folder", link: ["Pellora", "production"] },
   ];
   for (const { name, link } of links) {
-    test(`a symbolic link in place of ${name} ends with 101 and nothing goes through it`, async () => {
+    test(`a link in place of ${name} ends with 101; nothing goes through it`, async () => {
       const home = join(rig.root, `linked-${link.length}`);
       const base = join(home, ...DATA_BASE);
       mkdirSync(join(base, ...link.slice(0, -1)), { recursive: true, mode: 0o700 });
@@ -71,7 +71,7 @@ describe("start-up", { skip }, () => {
 
   for (const args of [["--lab-shell"], []]) {
     const kind = args.length ? "lab" : "ordinary";
-    test(`a second ${kind} instance ends with 0; a new one starts once the first is killed`, async () => {
+    test(`a second ${kind} instance ends with 0; a third starts after a kill`, async () => {
       const home = join(rig.root, `single-${kind}`);
       mkdirSync(home, { mode: 0o700 });
       const first = await RunningApp.start(rig, { args, env: { HOME: home } });
