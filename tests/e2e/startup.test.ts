@@ -2,11 +2,13 @@
 // single-instance lease.
 import assert from "node:assert/strict";
 import { existsSync, lstatSync, mkdirSync, readdirSync, statSync, symlinkSync } from "node:fs";
+import { connect } from "node:net";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { dataRoot, DATA_BASE, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { launchPellora, pelloraBuilt } from "./lib/pellora.ts";
+import { freePort, launchPellora, pelloraBuilt } from "./lib/pellora.ts";
+import { waitForShown } from "./lib/views.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { within } from "./lib/wait.ts";
@@ -36,6 +38,24 @@ describe("start-up", { skip }, () => {
     } finally {
       await app.stop();
     }
+  });
+
+  test("a launch without a test run id opens no inspector port", async () => {
+    const port = await freePort();
+    const { program } = await launchPellora(rig, {
+      args: ["--lab-shell"],
+      runId: null,
+      env: { HOME: join(rig.root, "no-run-id"), WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}` },
+    });
+    const pid = await program.pid();
+    await waitForShown(rig.display, pid, (w) => w.title.startsWith("Pellora"), "the sample");
+    const reached = await new Promise<boolean>((done) => {
+      const socket = connect(port, "127.0.0.1", () => done(true));
+      socket.on("error", () => done(false));
+      socket.on("connect", () => socket.destroy());
+    });
+    assert.equal(reached, false);
+    await program.stop();
   });
 
   test("a relative HOME ends with 101 and creates nothing", async () => {
