@@ -90,50 +90,42 @@ describe("lab shell", { skip }, () => {
     await windowShot(rig.display, main.id, "lab-sample-reloaded");
   });
 
-  // Known fault: making a second view sets the hardware acceleration policy again on the
-  // settings it shares with the first, and the shared web process crashes. Drop the todo
-  // once views after the first leave the shared settings alone.
-  const sharedSettingsCrash = "the web process crashes when a second view is made";
-  test(
-    "the two lab windows open from the sample and close again",
-    { todo: sharedSettingsCrash },
-    async () => {
-      const { driver } = app;
-      const pid = await app.pellora.program.pid();
+  test("the two lab windows open from the sample and close again", async () => {
+    const { driver } = app;
+    const pid = await app.pellora.program.pid();
+    await switchToWindow(driver, "main");
+    await clickElement(
+      rig.display,
+      main.box,
+      await element(driver, "details.sample-details summary"),
+    );
+    for (const [label, heading] of [
+      ["settings", "设置窗口实验"],
+      ["preview", "预览窗口实验"],
+    ]) {
       await switchToWindow(driver, "main");
-      await clickElement(
+      const opener = await waitFor(`the ${heading} button`, async () => {
+        for (const b of await driver.findElements(By.css(".sample-lab-actions button"))) {
+          if ((await b.getText()) === heading) return b;
+        }
+        return undefined;
+      });
+      await clickElement(rig.display, main.box, opener);
+      await switchToWindow(driver, label);
+      assert.equal(await (await element(driver, ".sample-aux h1")).getText(), heading);
+      const shown = await waitForShown(
         rig.display,
-        main.box,
-        await element(driver, "details.sample-details summary"),
+        pid,
+        (w) => w.id !== main.id,
+        `the ${label} window`,
       );
-      for (const [label, heading] of [
-        ["settings", "设置窗口实验"],
-        ["preview", "预览窗口实验"],
-      ]) {
-        await switchToWindow(driver, "main");
-        const opener = await waitFor(`the ${heading} button`, async () => {
-          for (const b of await driver.findElements(By.css(".sample-lab-actions button"))) {
-            if ((await b.getText()) === heading) return b;
-          }
-          return undefined;
-        });
-        await clickElement(rig.display, main.box, opener);
-        await switchToWindow(driver, label);
-        assert.equal(await (await element(driver, ".sample-aux h1")).getText(), heading);
-        const shown = await waitForShown(
-          rig.display,
-          pid,
-          (w) => w.id !== main.id,
-          `the ${label} window`,
-        );
-        await windowShot(rig.display, shown.id, `lab-${label}-window`);
-        await screenshot(rig.display, `lab-${label}-screen`);
-        await clickElement(rig.display, shown.box, await element(driver, ".sample-aux button"));
-        await waitFor(`the ${label} window to go`, async () => {
-          const left = await shownWindows(rig.display, pid);
-          return !left.some((w) => w.id === shown.id);
-        });
-      }
-    },
-  );
+      await windowShot(rig.display, shown.id, `lab-${label}-window`);
+      await screenshot(rig.display, `lab-${label}-screen`);
+      await clickElement(rig.display, shown.box, await element(driver, ".sample-aux button"));
+      await waitFor(`the ${label} window to go`, async () => {
+        const left = await shownWindows(rig.display, pid);
+        return !left.some((w) => w.id === shown.id);
+      });
+    }
+  });
 });
