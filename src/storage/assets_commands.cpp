@@ -96,14 +96,14 @@ void add_asset_commands(shell::Commands& commands, AssetCommands& services) {
                  return image_import(services, caller.label, body);
                });
   commands.add("storage_asset", Runs::async, {"id"},
-               [&services](const Caller& caller, std::string id) {
+               [&services](const Caller& caller, const std::string& id) {
                  return storage_asset(services, caller.label, id);
                });
-  commands.add(
-      "storage_thumbnail", Runs::async, {"id", "pixelWidth"},
-      [&services](const Caller& caller, std::string id, std::optional<std::uint32_t> pixel_width) {
-        return storage_thumbnail(services, caller.label, id, pixel_width);
-      });
+  commands.add("storage_thumbnail", Runs::async, {"id", "pixelWidth"},
+               [&services](const Caller& caller, const std::string& id,
+                           std::optional<std::uint32_t> pixel_width) {
+                 return storage_thumbnail(services, caller.label, id, pixel_width);
+               });
 }
 
 }  // namespace pellora::storage
