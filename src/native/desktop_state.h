@@ -20,6 +20,7 @@ struct Window {
   WebKitWebView* view = nullptr;
   bool floating = false;
   bool settings_frame = false;
+  int level = 0;
   Rect last{};
   int last_scale = 1;
   // The last pointer press in the page, for drags that the page starts.
@@ -48,6 +49,8 @@ struct Desktop::State {
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
   Listener listener;
   int exit_code = 0;
+  // The foreign X window that had the focus before ours took it; 0 for none.
+  unsigned long previous_focus = 0;
 };
 
 // The scheme handlers, one request each; they finish every request exactly once.
@@ -60,6 +63,8 @@ std::optional<shell::Answer> run_shell_command(Desktop::State& state, Window& wi
 void deliver_event(WebKitWebView* view, const std::string& name, const std::string& payload);
 // Reports a change of the desktop theme to every window.
 void follow_theme(Desktop::State& state);
+// Raises our visible windows in level order, so that a higher level ends on top.
+void restack(Desktop::State& state);
 // Lets a WebDriver session drive the existing views (test runs only).
 void allow_automation(Desktop::State& state);
 

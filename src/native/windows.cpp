@@ -54,6 +54,12 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
 
 gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   auto* s = static_cast<Signals*>(data);
+  if (s->window->settings_frame) {
+    s->window->level = event->in ? kActiveSettingsLevel : 0;
+    gtk_window_set_keep_above(GTK_WINDOW(s->window->window), event->in);
+    if (event->in)
+      restack(*s->state);
+  }
   s->state->notify(*s->window,
                    event->in ? WindowEventKind::focus_gained : WindowEventKind::focus_lost);
   return FALSE;
@@ -190,6 +196,7 @@ Status Desktop::create_window(const WindowSpec& spec) {
   window->label = spec.label;
   window->floating = spec.floating;
   window->settings_frame = spec.settings_frame;
+  window->level = spec.level;
   window->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   style_window(window->window, spec);
   window->view = make_view(s, spec);
@@ -205,6 +212,8 @@ Status Desktop::create_window(const WindowSpec& spec) {
   }
   if (!spec.view_drops)
     gtk_drag_dest_unset(GTK_WIDGET(window->view));
+  if (spec.floating)
+    gtk_widget_set_size_request(GTK_WIDGET(window->view), spec.width, spec.height);
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->view));
   gtk_widget_show(GTK_WIDGET(window->view));
 

@@ -19,15 +19,7 @@ Result<std::vector<std::string>> expired_pages(Repository& repo, std::int64_t no
   if (!select)
     return fail(select.error());
   (*select)->bind(1, now - kDeletedKeepMs);
-  std::vector<std::string> ids;
-  while (true) {
-    auto row = (*select)->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      return ids;
-    ids.push_back((*select)->text(0));
-  }
+  return (*select)->texts();
 }
 
 Status purge_page(Repository& repo, const std::string& id) {

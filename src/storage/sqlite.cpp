@@ -180,6 +180,18 @@ void Statement::reset() {
   bind_error_ = 0;
 }
 
+Result<std::vector<std::string>> Statement::texts() {
+  std::vector<std::string> out;
+  while (true) {
+    auto row = step();
+    if (!row)
+      return fail(row.error());
+    if (!*row)
+      return out;
+    out.push_back(text(0));
+  }
+}
+
 std::string Statement::text(int column) const {
   return std::string(view(column));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/result.h"
 
@@ -77,6 +78,9 @@ class Statement {
   [[nodiscard]] Status run();
   // Resets and clears bindings so that a cached statement can be used again.
   void reset();
+
+  // The first column of every remaining row, as text.
+  [[nodiscard]] Result<std::vector<std::string>> texts();
 
   std::string text(int column) const;
   std::string_view view(int column) const;  // valid until the next step

@@ -70,15 +70,7 @@ Result<std::vector<std::string>> expired_orphans(Repository& repo, std::int64_t 
   if (!select)
     return fail(select.error());
   select->bind(1, now - kOrphanKeepMs);
-  std::vector<std::string> ids;
-  while (true) {
-    auto row = select->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      return ids;
-    ids.push_back(select->text(0));
-  }
+  return select->texts();
 }
 
 Status remove_asset(Repository& repo, const std::vector<Opened>& places, const std::string& id) {

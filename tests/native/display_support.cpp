@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -67,6 +69,17 @@ bool ensure_display() {
     return (display && *display) || start_xvfb();
   }();
   return ready;
+}
+
+bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    if (!g_main_context_iteration(nullptr, FALSE))
+      g_usleep(1000);
+  }
+  return true;
 }
 
 }  // namespace pellora::testing
