@@ -1,19 +1,11 @@
 #include "storage/assets_commands.h"
 
 #include "image/limits.h"
+#include "storage/commands.h"
 #include "storage/pages.h"
 
 namespace pellora::storage {
 namespace {
-
-constexpr const char* kMainOnly = "Only the main window may mutate the sample";
-
-// The windows that read pages. The settings and search windows see only their collections.
-Status require_reader(std::string_view label) {
-  if (label == "main" || label == "search" || label == "settings")
-    return {};
-  return fail("此窗口无页面管理权限");
-}
 
 Result<ImportedImage> import(AssetCommands& services, std::string_view label,
                              std::optional<std::string_view> raw_body) {
