@@ -228,6 +228,22 @@ TEST(Decode, CmykJpegBecomesRgb) {
   EXPECT_NEAR(px[2], 255, 4);
 }
 
+// Repeats the last scan of a progressive file: each copy is another pass for the decoder.
+TEST(Decode, RefusesJpegWithEndlessScans) {
+  std::string file = fx::jpeg_solid(16, 16, true);
+  const std::size_t last_scan = file.rfind(std::string_view("\xFF\xDA", 2));
+  const std::size_t end = file.rfind(std::string_view("\xFF\xD9", 2));
+  ASSERT_LT(last_scan, end);
+  const std::string scan = file.substr(last_scan, end - last_scan);
+  std::string many = file.substr(0, end);
+  for (int i = 0; i < 600; ++i)
+    many += scan;
+  many += file.substr(end);
+  EXPECT_EQ(message(many), "图片数据无法解码");
+  std::string few = file.substr(0, end) + scan + scan + file.substr(end);
+  EXPECT_EQ(message(few), "decoded");
+}
+
 TEST(Decode, ProgressiveJpegDecodes) {
   auto decoded = decode(fx::jpeg_solid(40, 24, true));
   ASSERT_TRUE(decoded) << decoded.error();
