@@ -95,6 +95,11 @@ TEST(Decode, ReadsOrientationFromPngAndBigEndianExif) {
   EXPECT_EQ(exif_orientation(std::string("II*\0\x08\0\0\0\0\0", 10)), 1);  // no tag
   EXPECT_FALSE(exif_orientation(fx::exif(9, false)));
   EXPECT_EQ(message(fx::jpeg_quadrants(16, 16, 9)), "图片方向信息无法读取");
+  auto webp = decode(fx::webp_oriented(30, 20, 8));
+  ASSERT_TRUE(webp) << webp.error();
+  EXPECT_EQ(webp->info.width, 20u);
+  EXPECT_EQ(webp->info.height, 30u);
+  EXPECT_EQ(message(fx::webp_oriented(30, 20, 0)), "图片方向信息无法读取");
 }
 
 TEST(Decode, WebpAndBmp) {
