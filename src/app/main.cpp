@@ -53,8 +53,15 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
   fatal("Cannot acquire application host lease: " + lease.error().message());
 }
 
+// Lab runs keep their notes in the sample; the store only points there.
+constexpr const char* kLabStore = "请使用保存原型入口";
+
 Status setup(Services& services) {
-  // The document store opens here, with the storage feature.
+  services.store = services.normal ? storage::Storage::open(services.host.data_root, true)
+                                   : storage::Storage::failed(kLabStore);
+  services.road = std::make_unique<storage::Road>(
+      storage::Road{*services.store, *services.updates.update_lease(), *services.desktop});
+  storage::register_commands(services.commands, *services.road);
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
     PL_TRY(create_window_route(services, "clipboard", "appearance"));

@@ -2,7 +2,7 @@
 // by piece, to the features that need them. Nothing is looked up by type.
 //
 // Lives on main's stack for the whole run. Teardown: the pool is shut down first (releasing
-// every worker), then the desktop closes its windows.
+// every worker), then the store closes and the desktop closes its windows.
 #pragma once
 
 #include <memory>
@@ -17,6 +17,7 @@
 #include "shell/context.h"
 #include "shell/host.h"
 #include "shell/launch.h"
+#include "storage/commands.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -42,6 +43,9 @@ struct Services {
   Pool pool;
   shell::Commands commands{pool};
   std::unique_ptr<native::Desktop> desktop;
+  // Opened by the setup hook, on the loop's first turn.
+  std::unique_ptr<storage::Storage> store;
+  std::unique_ptr<storage::Road> road;
 };
 
 }  // namespace pellora::app
