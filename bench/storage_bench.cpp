@@ -150,13 +150,13 @@ Row save_row(Fixture& f) {
 // Linear growth: twice the notes may take about twice the time.
 std::vector<Row> growth_rows(Fixture& big, Fixture& half) {
   auto open_ms = [](Fixture& f) {
-    return best_ms(3, [&] {
+    return best_ms(5, [&] {
       f.store.reset();
       f.store = Storage::open(f.root, false);
     });
   };
   auto pass_ms = [](Fixture& f) {
-    return best_ms(3, [&] {
+    return best_ms(5, [&] {
       (void)f.with([](Repository& repo) { return maintain(repo, organization::now(), false); });
     });
   };
