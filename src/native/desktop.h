@@ -106,6 +106,7 @@ class Desktop : public MainQueue, public shell::Events {
   // Builds the window hidden and unfocused. Fails for a label in use.
   Status create_window(const WindowSpec& spec);
   bool has_window(std::string_view label) const;
+  bool visible(std::string_view label) const;
   Status show(std::string_view label);
   Status hide(std::string_view label);
   // Asks to close, as the window manager would: the listener sees close_requested first.
