@@ -83,6 +83,7 @@ int run(std::vector<std::string> args) {
   options.webview_dir = (*root / "webview").string();
   options.policy = services.context.policy;
   options.version = services.context.version_text;
+  options.window_icon = services.context.window_icon;
   options.automation = run_id.has_value();
   options.navigation_allowed = own_page;
   auto desktop = native::Desktop::start(std::move(options), services.context.assets,

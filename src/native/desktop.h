@@ -79,6 +79,7 @@ struct DesktopOptions {
   std::string webview_dir;  // the web views' data folder, shared by all windows
   std::string policy;       // the Content-Security-Policy of HTML pages
   std::string version;      // answered to the settings window's version query
+  std::string window_icon;  // PNG for every window without an icon of its own; may be empty
   bool automation = false;  // allows a WebDriver session to attach; opens no port itself
   // Whether a navigation to `address` stays inside the application.
   std::function<bool(std::string_view address)> navigation_allowed;
