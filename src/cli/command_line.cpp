@@ -157,6 +157,8 @@ void declare(CLI::App& app, Cli& cli) {
   id(s, cli);
   command(app, cli, "expand");
   command(app, cli, "collapse");
+  // Listed for discovery; `parse` answers it before the parser runs.
+  app.add_subcommand("help", "Print the help of the program or of the subcommand named after it");
 }
 
 // "--text VALUE" becomes "--text=VALUE", so that a value beginning with a hyphen stays text.

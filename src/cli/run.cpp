@@ -34,11 +34,12 @@ Response unknown_for(const Request& request) {
                         Outcome::error(protocol::state::unknown, "timeout", kUnknown));
 }
 
-std::filesystem::path own_directory_application() {
+// "pellora" beside this executable.
+Result<std::filesystem::path> own_directory_application() {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error)
-    return {};
+    return fail(protocol::SysError{error.value(), {}}.message());
   return self.parent_path() / "pellora";
 }
 
@@ -88,10 +89,11 @@ struct Connector {
     }
     if (!transport::lock_host(places.data_dir))
       return false;  // the probe's handle is released at once
-    auto application = places.application.value_or(own_directory_application());
-    if (application.empty())
-      return std::unexpected(local("unavailable", "Cannot locate the companion executable"));
-    if (auto started = transport::unix::launch_host(application); !started)
+    auto application = places.application ? Result<std::filesystem::path>(*places.application)
+                                          : own_directory_application();
+    if (!application)
+      return std::unexpected(local("unavailable", application.error()));
+    if (auto started = transport::unix::launch_host(*application); !started)
       return std::unexpected(local("unavailable", started.error().message()));
     launched = true;
     return true;

@@ -6,7 +6,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -45,6 +48,13 @@ void serve_special(int fd, std::string_view mode) {
 int main(int argc, char** argv) {
   if (argc != 2 || std::string_view(argv[1]) != "--agent-start")
     return 64;
+  // What the launcher handed down: descriptors above 2 (the listing's own aside) and whether
+  // this process leads its own session.
+  int inherited = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/fd"))
+    inherited += std::stoi(entry.path().filename().string()) > 2;
+  inherited -= 1;
+  bool own_session = ::getsid(0) == ::getpid();
   auto base = protocol::data_base();
   auto root = protocol::runtime::data_root(*base, protocol::runtime::Profile::production, {});
   auto lease = protocol::transport::HostLease::acquire(*root);
@@ -52,6 +62,7 @@ int main(int argc, char** argv) {
     return 1;
   std::ofstream(*root / "launches", std::ios::app) << "launch\n";
   std::ofstream(*root / "fixture.pid") << ::getpid();
+  std::ofstream(*root / "started") << "inherited " << inherited << " session " << own_session;
   auto path = protocol::transport::unix::address(*root, "production");
   auto bind = [&] {
     auto bound = lease->endpoint()->bind(*path);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "base/json.h"
+#include "cli/operation_from.h"
 #include "protocol/lock_file.h"
 #include "support/temp_dir.h"
 
@@ -102,6 +103,7 @@ TEST(Run, StartsTheApplicationOnceAndSpeaksToIt) {
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.out, "a\nb");
   EXPECT_EQ(install.launches(), 1);
+  EXPECT_EQ(testing::read_file(install.data() / "started"), "inherited 0 session 1");
 
   auto json = install.run({"read", "--id", "p", "--format", "text", "--json"});
   auto response = response_of(json.out);
@@ -177,12 +179,23 @@ TEST(Run, RetriesNeverStartTheApplicationAndAnswerUnknown) {
                 std::chrono::milliseconds(200)};
   auto result = run(cli, places);
   EXPECT_TRUE(result.local);
+  EXPECT_FALSE(fs::exists(data / "agent-launch.lock"));
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(finish(cli, result), 4);
   auto response = response_of(::testing::internal::GetCapturedStdout());
   EXPECT_EQ(response.find("requestId")->as_string(), "i:1");
   EXPECT_EQ(*response.find("expiresAt"), json::Value(99));
   EXPECT_EQ(response.find("error")->find("category")->as_string(), "timeout");
+
+  // A local input failure of a retry is reported the same way: the first call may have landed.
+  cli.input.text = std::string(kTextLimit + 1, 'x');
+  auto too_large = run(cli, places);
+  EXPECT_EQ(too_large.response.outcome.failure->category, "invalidInput");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(finish(cli, too_large), 4);
+  auto retried = response_of(::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(retried.find("requestId")->as_string(), "i:1");
+  EXPECT_EQ(retried.find("instanceId")->as_string(), "i");
 }
 
 TEST(Run, AHeldHostLockIsWaitedOut) {
