@@ -6,7 +6,11 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,8 @@
 namespace protocol = pellora::protocol;
 
 namespace {
+
+volatile std::sig_atomic_t ending = 0;
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -90,9 +96,16 @@ int main(int argc, char** argv) {
     return protocol::Outcome::ok("read", std::move(data));
   };
   std::string mode = env("FIXTURE_MODE");
-  for (;;) {
+  // SIGTERM from the test ends the loop, so that the listener removes its socket file.
+  struct sigaction on_term{};
+  on_term.sa_handler = [](int) { ending = 1; };
+  ::sigaction(SIGTERM, &on_term, nullptr);
+  while (!ending) {
     pollfd p{listener->fd(), POLLIN, 0};
-    if (::poll(&p, 1, 20'000) <= 0)
+    int ready = ::poll(&p, 1, 20'000);
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready <= 0)
       return 0;
     pellora::UniqueFd stream(::accept4(listener->fd(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!stream)
@@ -102,4 +115,5 @@ int main(int argc, char** argv) {
     else
       serve_special(stream.get(), mode);
   }
+  return 0;
 }
