@@ -1,0 +1,21 @@
+#include "app/core_commands.h"
+
+#include "app/window_policy.h"
+#include "shell/session_info.h"
+
+namespace pellora::app {
+
+void register_commands(shell::Commands& commands, Services& services) {
+  using shell::Caller;
+  using shell::Runs;
+  commands.add("session_info", Runs::main, {}, [&services](const Caller& caller) {
+    return shell::session_info(services.host, caller, services.context.identifier, services.normal);
+  });
+  commands.add(
+      "close_window", Runs::main, {"preview"},
+      [&services](const Caller& caller, std::optional<std::pair<std::uint64_t, bool>> preview) {
+        return close_window(services, caller, preview);
+      });
+}
+
+}  // namespace pellora::app

@@ -1,0 +1,10 @@
+// The commands of the application core itself.
+#pragma once
+
+#include "app/services.h"
+
+namespace pellora::app {
+
+void register_commands(shell::Commands& commands, Services& services);
+
+}  // namespace pellora::app

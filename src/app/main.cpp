@@ -1,0 +1,114 @@
+// The desktop application: data root, single instance, context, desktop, first windows, loop.
+// Fatal start-up failures print one line on standard error and exit with 101; a desktop that
+// cannot start writes logs/startup-error.txt and exits with 1.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/context_thread.h"
+#include "app/core_commands.h"
+#include "app/lab_windows.h"
+#include "app/services.h"
+#include "app/window_factory.h"
+#include "app/window_policy.h"
+#include "platform/data_root.h"
+#include "platform/status_file.h"
+
+namespace pellora::app {
+namespace {
+
+constexpr int kFatal = 101;
+
+[[noreturn]] void fatal(const std::string& line) {
+  std::cerr << line << '\n';
+  std::exit(kFatal);
+}
+
+// Only the strict form of the application's own page stays in a window.
+bool own_page(std::string_view address) {
+  // Replaced by the links feature's local_navigation once it exists.
+  return address == "app://localhost/" || address.starts_with("app://localhost/?") ||
+         address == "app://localhost/index.html" ||
+         address.starts_with("app://localhost/index.html?");
+}
+
+// Another instance holds the lease: a quiet launch ends at once; an interactive one asks the
+// running instance to show itself (with the agent protocol's reveal, once it exists).
+[[noreturn]] void second_instance() {
+  std::exit(0);
+}
+
+protocol::transport::HostLease take_lease(const std::filesystem::path& root,
+                                          const std::vector<std::string>& args) {
+  auto lease = protocol::transport::HostLease::acquire(root);
+  if (lease)
+    return std::move(*lease);
+  bool agent_start = shell::has_argument(args, "--agent-start");
+  if (lease.error().code == EWOULDBLOCK)
+    second_instance();
+  if (agent_start)
+    std::exit(0);
+  fatal("Cannot acquire application host lease: " + lease.error().message());
+}
+
+Status setup(Services& services) {
+  // The document store opens here, with the storage feature.
+  PL_TRY(create_window_route(services, "main", "appearance"));
+  if (services.normal)
+    PL_TRY(create_window_route(services, "clipboard", "appearance"));
+  // The update scheduler starts here in every mode, and the agent listener in normal mode.
+  return {};
+}
+
+int run(std::vector<std::string> args) {
+  std::signal(SIGPIPE, SIG_IGN);
+  auto run_id = protocol::runtime::test_run_id();
+  auto root = platform::fs::prepare_data_root(protocol::runtime::Profile::production, run_id);
+  if (!root)
+    fatal(root.error());
+  protocol::transport::HostLease lease = take_lease(*root, args);
+  auto context = build_context_on_thread();
+  if (!context)
+    fatal("Cannot build the application context: " + context.error());
+
+  Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
+                    std::move(*context));
+  register_commands(services.commands, services);
+  LabWindows lab_windows(services);
+  lab::register_commands(services.commands, services.sample, lab_windows);
+
+  native::DesktopOptions options;
+  options.webview_dir = (*root / "webview").string();
+  options.policy = services.context.policy;
+  options.version = services.context.version_text;
+  options.automation = run_id.has_value();
+  options.navigation_allowed = own_page;
+  auto desktop = native::Desktop::start(std::move(options), services.context.assets,
+                                        services.context.permissions, services.commands);
+  if (!desktop) {
+    (void)platform::fs::write_status(*root, "startup-error.txt", desktop.error());
+    std::cerr << "Pellora startup failed: " << desktop.error() << '\n';
+    return 1;
+  }
+  services.desktop = std::move(*desktop);
+  services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
+    on_window_event(services, event, prevent);
+  });
+  // The setup hook runs on the loop's first turn, before any window exists.
+  services.desktop->post([&services] {
+    if (auto done = setup(services); !done)
+      fatal("Pellora setup failed: " + done.error());
+  });
+  int code = services.desktop->run();
+  services.pool.shutdown();
+  return code;
+}
+
+}  // namespace
+}  // namespace pellora::app
+
+int main() {
+  return pellora::app::run(pellora::shell::process_arguments());
+}

@@ -1,0 +1,114 @@
+#include "app/routes.h"
+
+namespace pellora::app {
+
+namespace {
+
+// Sets the settings window's root attributes before any style sheet paints.
+constexpr const char* kSettingsDocumentScript = R"JS((() => {
+  const apply = () => {
+    const root = document.documentElement;
+    if (!root) return false;
+    root.dataset.platform = 'linux';
+    root.dataset.window = 'settings';
+    root.dataset.theme = 'light';
+    return true;
+  };
+  if (apply()) return;
+  const watch = new MutationObserver(() => {
+    if (apply()) watch.disconnect();
+  });
+  watch.observe(document, { childList: true });
+})();)JS";
+
+void floating(native::WindowSpec& spec, int width, int height) {
+  spec.floating = true;
+  spec.width = width;
+  spec.height = height;
+  spec.min_width = 1;
+  spec.min_height = 1;
+}
+
+std::string title(std::string_view label, bool normal, bool island, int level) {
+  if (label == "main") {
+    if (normal)
+      return "Pellora · POC-06";
+    return island ? "Pellora · POC-0" + std::to_string(level) : "Pellora · 工程样例";
+  }
+  if (label == "settings")
+    return normal ? "Pellora · 设置" : "Pellora · 设置权限实验";
+  if (label == "search")
+    return "Pellora · 搜索";
+  if (label == "clipboard")
+    return "Pellora · 剪贴板历史";
+  return normal ? "Pellora · 图片预览" : "Pellora · 预览权限实验";
+}
+
+}  // namespace
+
+int island_level(shell::Args args) {
+  if (shell::island_lifecycle_enabled(args))
+    return 5;
+  if (shell::has_argument(args, "--poc-04"))
+    return 4;
+  if (shell::has_argument(args, "--poc-03"))
+    return 3;
+  if (shell::island_motion_enabled(args))
+    return 2;
+  return 1;
+}
+
+Route window_route(std::string_view label, std::string_view section, shell::Args args) {
+  const bool normal = shell::normal_mode(args);
+  const bool island = label == "main" && shell::island_enabled(args);
+  const int level = island && !normal ? island_level(args) : 0;
+  std::string extra;
+  if (island) {
+    extra = normal ? (shell::has_argument(args, "--poc-06") ? "&poc=06" : "&poc=09")
+                   : "&poc=0" + std::to_string(level);
+  } else if (label == "preview" && normal) {
+    extra = "&preview=1";
+  } else if (label == "settings" && !normal) {
+    extra = "&lab=1";
+  }
+  std::string load;
+  if (island && (normal || level == 5) && shell::has_argument(args, "--standard-load")) {
+    load = "&load=standard";
+  }
+
+  Route route;
+  route.island = island;
+  native::WindowSpec& spec = route.spec;
+  spec.label = std::string(label);
+  spec.route =
+      "index.html?window=" + spec.label + extra + "&section=" + std::string(section) + load;
+  spec.title = title(label, normal, island, level);
+  spec.width = label == "settings" ? 900 : label == "preview" ? 800 : 520;
+  spec.height = label == "settings" ? 650 : label == "preview" ? 600 : 520;
+  if (island) {
+    floating(spec, 280, 48);
+    spec.centred = false;
+    spec.view_drops = !(normal || level >= 3);
+  } else if (label == "search" || label == "clipboard") {
+    floating(spec, 500, 380);
+  } else if (label == "preview" && normal) {
+    floating(spec, 800, 600);
+  } else if (label == "settings" && normal) {
+    spec.settings_frame = true;
+    spec.background = std::array<std::uint8_t, 4>{248, 248, 250, 255};
+    spec.document_script = kSettingsDocumentScript;
+  }
+  // Above the desktop's status windows: the island lowest, the clipboard history highest.
+  if (spec.floating) {
+    spec.level = label == "search" ? 28 : label == "preview" ? 29 : label == "clipboard" ? 30 : 27;
+  }
+  // In normal mode the island takes keys only when it asks for them.
+  spec.accepts_key = !(normal && label == "main");
+  const bool owner_shows = (normal && (label == "settings" || label == "preview")) ||
+                           label == "search" || label == "clipboard" ||
+                           (label == "main" && shell::island_motion_enabled(args));
+  route.shown = !owner_shows;
+  return route;
+}
+
+}  // namespace pellora::app

@@ -1,0 +1,47 @@
+// The process-wide services, members of one struct built in order by main and handed, piece
+// by piece, to the features that need them. Nothing is looked up by type.
+//
+// Lives on main's stack for the whole run. Teardown: the pool is shut down first (releasing
+// every worker), then the desktop closes its windows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/pool.h"
+#include "lab/sample.h"
+#include "native/desktop.h"
+#include "protocol/host_lease.h"
+#include "shell/commands.h"
+#include "shell/context.h"
+#include "shell/host.h"
+#include "shell/launch.h"
+#include "updates/updates.h"
+
+namespace pellora::app {
+
+struct Services {
+  Services(std::vector<std::string> arguments, shell::Host host_record,
+           protocol::transport::HostLease lease, shell::Context built)
+      : args(std::move(arguments)),
+        normal(shell::normal_mode(args)),
+        host(std::move(host_record)),
+        host_lease(std::move(lease)),
+        updates(host.data_root),
+        sample(host.started),
+        context(std::move(built)) {}
+
+  std::vector<std::string> args;
+  bool normal;
+  shell::Host host;
+  protocol::transport::HostLease host_lease;
+  updates::Updates updates;
+  lab::Sample sample;
+  shell::Context context;
+  Pool pool;
+  shell::Commands commands{pool};
+  std::unique_ptr<native::Desktop> desktop;
+};
+
+}  // namespace pellora::app

@@ -1,0 +1,58 @@
+#include "app/window_policy.h"
+
+namespace pellora::app {
+
+namespace {
+
+using Kind = native::WindowEventKind;
+
+void on_close_requested(Services& services, const std::string& label, bool& prevent) {
+  if (label == "search") {
+    // The search window's dismissal (its session's outside click) arrives with search.
+    prevent = true;
+  } else if (label == "clipboard") {
+    // Its session is cancelled by the clipboard feature, once it exists.
+    prevent = true;
+    (void)services.desktop->hide(label);
+  } else if (label == "preview" && services.normal) {
+    // The preview feature asks its page to close itself, once it exists.
+    prevent = true;
+  } else if (label == "main" && services.normal) {
+    prevent = true;
+    services.desktop->emit("storage-exit-request", "null");
+  } else if (label == "main") {
+    prevent = true;
+    // With the island's motion gate open its exit animation runs here, once it exists.
+    if (!shell::island_motion_enabled(services.args))
+      services.desktop->quit(0);
+  }
+  // Any other window closes; handing focus back to the island comes with the island.
+}
+
+}  // namespace
+
+void on_window_event(Services& services, const native::WindowEvent& event, bool& prevent) {
+  // Shortcut recording is cancelled on the settings window's close and blur by system entry.
+  if (event.kind == Kind::close_requested)
+    on_close_requested(services, event.label, prevent);
+  if (event.label == "main" && event.kind == Kind::focus_lost) {
+    services.desktop->emit("shell-capture-focus", "null");
+  }
+}
+
+Status close_window(Services& services, const shell::Caller& caller,
+                    std::optional<std::pair<std::uint64_t, bool>> preview) {
+  (void)preview;  // The preview's close token is the preview feature's.
+  if (caller.label == "main") {
+    if (services.normal) {
+      services.desktop->emit_to("main", "storage-exit-request", "null");
+      return {};
+    }
+    if (!shell::island_motion_enabled(services.args))
+      services.desktop->quit(0);
+    return {};
+  }
+  return services.desktop->request_close(caller.label);
+}
+
+}  // namespace pellora::app

@@ -1,0 +1,73 @@
+// Internal to native/: the toolkit state behind Desktop. Main thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "native/desktop.h"
+
+namespace pellora::native {
+
+struct Window {
+  std::string label;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool floating = false;
+  bool settings_frame = false;
+  int level = 0;
+  Rect last{};
+  int last_scale = 1;
+  // The last pointer press in the page, for drags that the page starts.
+  guint32 press_time = 0;
+  guint press_button = 0;
+  int press_x = 0;
+  int press_y = 0;
+};
+
+struct Desktop::State {
+  State(DesktopOptions o, const shell::Assets& a, const shell::Permissions& p, shell::Commands& c)
+      : options(std::move(o)), assets(a), permissions(p), commands(c) {}
+
+  Window* find(std::string_view label) const;
+  Window* find(WebKitWebView* view) const;
+  // The listener's answer for one event; false when nothing prevented it.
+  bool notify(const Window& window, WindowEventKind kind);
+
+  DesktopOptions options;
+  const shell::Assets& assets;
+  const shell::Permissions& permissions;
+  shell::Commands& commands;
+  std::thread::id main_thread;
+  WebKitWebContext* context = nullptr;
+  WebKitWebView* first_view = nullptr;
+  std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
+  Listener listener;
+  int exit_code = 0;
+  // The foreign X window that had the focus before ours took it; 0 for none.
+  unsigned long previous_focus = 0;
+};
+
+// The scheme handlers, one request each; they finish every request exactly once.
+void serve_asset(Desktop::State& state, WebKitURISchemeRequest* request);
+void serve_command(Desktop::State& state, WebKitURISchemeRequest* request);
+// The shell's own "plugin:" commands, for a caller already admitted by the grants.
+std::optional<shell::Answer> run_shell_command(Desktop::State& state, Window& window,
+                                               std::string_view key, std::string_view body);
+// Calls window.__pelloraEvent?.(name, payload) in the view's page. Main thread.
+void deliver_event(WebKitWebView* view, const std::string& name, const std::string& payload);
+// Reports a change of the desktop theme to every window.
+void follow_theme(Desktop::State& state);
+// Raises our visible windows in level order, so that a higher level ends on top.
+void restack(Desktop::State& state);
+// Lets a WebDriver session drive the existing views (test runs only).
+void allow_automation(Desktop::State& state);
+
+inline constexpr const char* kAppOrigin = "app://localhost";
+
+}  // namespace pellora::native

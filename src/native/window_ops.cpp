@@ -1,0 +1,98 @@
+// Operations on existing windows, by label. Main thread; a missing label is "窗口已关闭".
+#include <cmath>
+
+#include "native/desktop_state.h"
+
+namespace pellora::native {
+
+namespace {
+const char* kClosed = "窗口已关闭";
+}
+
+Status Desktop::show(std::string_view label) {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kClosed);
+  gtk_widget_show(w->window);
+  restack(*state_);
+  return {};
+}
+
+Status Desktop::hide(std::string_view label) {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kClosed);
+  gtk_widget_hide(w->window);
+  return {};
+}
+
+Status Desktop::request_close(std::string_view label) {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kClosed);
+  // Through the same road as the window manager's close button.
+  gtk_window_close(GTK_WINDOW(w->window));
+  return {};
+}
+
+bool Desktop::visible(std::string_view label) const {
+  Window* w = state_->find(label);
+  return w && gtk_widget_get_visible(w->window);
+}
+
+bool Desktop::focused(std::string_view label) const {
+  Window* w = state_->find(label);
+  return w && gtk_window_is_active(GTK_WINDOW(w->window));
+}
+
+void Desktop::set_accepts_key(std::string_view label, bool accepts) {
+  if (Window* w = state_->find(label))
+    gtk_window_set_accept_focus(GTK_WINDOW(w->window), accepts);
+}
+
+Status Desktop::place(std::string_view label, Rect rect) {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kClosed);
+  if (rect.width < 1 || rect.height < 1)
+    return fail("无效的窗口尺寸");
+  gtk_window_move(GTK_WINDOW(w->window), rect.x, rect.y);
+  // A window the user may not resize takes the size its view asks for.
+  if (!gtk_window_get_resizable(GTK_WINDOW(w->window))) {
+    gtk_widget_set_size_request(GTK_WIDGET(w->view), rect.width, rect.height);
+  }
+  gtk_window_resize(GTK_WINDOW(w->window), rect.width, rect.height);
+  return {};
+}
+
+Result<Rect> Desktop::bounds(std::string_view label) const {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kClosed);
+  Rect r;
+  gtk_window_get_position(GTK_WINDOW(w->window), &r.x, &r.y);
+  gtk_window_get_size(GTK_WINDOW(w->window), &r.width, &r.height);
+  return r;
+}
+
+Result<double> Desktop::scale(std::string_view label) const {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kClosed);
+  return static_cast<double>(gtk_widget_get_scale_factor(w->window));
+}
+
+Result<std::string> Desktop::theme(std::string_view label) const {
+  if (!state_->find(label))
+    return fail(kClosed);
+  GtkSettings* settings = gtk_settings_get_default();
+  gboolean prefer_dark = FALSE;
+  gchar* name = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name,
+               nullptr);
+  bool dark = prefer_dark || (name && g_str_match_string("dark", name, TRUE));
+  g_free(name);
+  return std::string(dark ? "dark" : "light");
+}
+
+}  // namespace pellora::native

@@ -1,0 +1,252 @@
+// Creating windows and reporting their events. Each window holds exactly one web view; the
+// map entry lives from creation until GTK destroys the window.
+#include <cairo.h>
+
+#include "base/json.h"
+#include "native/desktop_state.h"
+
+namespace pellora::native {
+
+namespace {
+
+Rect frame_of(GtkWidget* widget) {
+  Rect r;
+  gtk_window_get_position(GTK_WINDOW(widget), &r.x, &r.y);
+  gtk_window_get_size(GTK_WINDOW(widget), &r.width, &r.height);
+  return r;
+}
+
+struct Signals {
+  Desktop::State* state;
+  Window* window;
+};
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  return s->state->notify(*s->window, WindowEventKind::close_requested) ? TRUE : FALSE;
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  std::unique_ptr<Window> gone;
+  if (auto it = s->state->windows.find(s->window->label); it != s->state->windows.end()) {
+    gone = std::move(it->second);
+    s->state->windows.erase(it);
+  }
+  if (gone)
+    s->state->notify(*gone, WindowEventKind::destroyed);
+  if (s->state->first_view == s->window->view)
+    s->state->first_view = nullptr;
+}
+
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  Rect now = frame_of(widget);
+  Rect before = s->window->last;
+  s->window->last = now;
+  if (now.width != before.width || now.height != before.height) {
+    s->state->notify(*s->window, WindowEventKind::resized);
+  }
+  if (now.x != before.x || now.y != before.y)
+    s->state->notify(*s->window, WindowEventKind::moved);
+  return FALSE;
+}
+
+gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  if (s->window->settings_frame) {
+    s->window->level = event->in ? kActiveSettingsLevel : 0;
+    gtk_window_set_keep_above(GTK_WINDOW(s->window->window), event->in);
+    if (event->in)
+      restack(*s->state);
+  }
+  s->state->notify(*s->window,
+                   event->in ? WindowEventKind::focus_gained : WindowEventKind::focus_lost);
+  return FALSE;
+}
+
+void on_scale(GObject* widget, GParamSpec*, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  int scale = gtk_widget_get_scale_factor(GTK_WIDGET(widget));
+  if (scale == s->window->last_scale)
+    return;
+  s->window->last_scale = scale;
+  s->state->notify(*s->window, WindowEventKind::scale_changed);
+}
+
+gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  Window* w = static_cast<Signals*>(data)->window;
+  w->press_time = event->time;
+  w->press_button = event->button;
+  w->press_x = static_cast<int>(event->x_root);
+  w->press_y = static_cast<int>(event->y_root);
+  return FALSE;
+}
+
+// Transparent windows: the default renderer drops content under a partial clip, so the view
+// is drawn whole into an image and the image painted over a cleared window.
+gboolean on_draw_transparent(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  Window* w = static_cast<Signals*>(data)->window;
+  int width = gtk_widget_get_allocated_width(widget);
+  int height = gtk_widget_get_allocated_height(widget);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* into = cairo_create(image);
+  gtk_widget_draw(GTK_WIDGET(w->view), into);
+  cairo_destroy(into);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_paint(cr);
+  cairo_surface_destroy(image);
+  return TRUE;
+}
+
+gboolean on_decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                   gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+    return FALSE;
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const auto& allowed = s->state->options.navigation_allowed;
+  if (!uri || !allowed || !allowed(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* refuse_new_window(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
+
+WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  if (!spec.document_script.empty()) {
+    WebKitUserScript* script =
+        webkit_user_script_new(spec.document_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  // Settings go in at construction: changing the acceleration policy of a related view after
+  // it exists kills the shared web process.
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, state.options.automation);
+  // Software modes smear transparent views; opaque ones avoid holes after partial redraws.
+  if (!spec.floating) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  GObject* view =
+      state.first_view
+          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", state.first_view,
+                                  "user-content-manager", content, "settings", settings, nullptr))
+          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context,
+                                  "user-content-manager", content, "settings", settings,
+                                  "is-controlled-by-automation", state.options.automation,
+                                  nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void style_window(GtkWidget* win, const WindowSpec& spec) {
+  GtkWindow* w = GTK_WINDOW(win);
+  gtk_window_set_title(w, spec.title.c_str());
+  gtk_window_set_default_size(w, spec.width, spec.height);
+  GdkGeometry hints{};
+  hints.min_width = spec.min_width;
+  hints.min_height = spec.min_height;
+  gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_focus_on_map(w, FALSE);
+  gtk_window_set_accept_focus(w, spec.accepts_key);
+  if (spec.centred)
+    gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+  if (spec.floating) {
+    gtk_window_set_decorated(w, FALSE);
+    gtk_window_set_resizable(w, FALSE);
+    gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_keep_above(w, TRUE);
+    gtk_window_set_skip_taskbar_hint(w, TRUE);
+    gtk_window_set_skip_pager_hint(w, TRUE);
+    gtk_window_stick(w);
+    gtk_widget_set_app_paintable(win, TRUE);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(win))) {
+      gtk_widget_set_visual(win, rgba);
+    }
+  } else if (spec.settings_frame) {
+    gtk_window_set_decorated(w, FALSE);
+    gtk_window_set_resizable(w, TRUE);
+  }
+}
+
+}  // namespace
+
+Status Desktop::create_window(const WindowSpec& spec) {
+  State& s = *state_;
+  if (s.find(spec.label))
+    return fail("窗口 " + spec.label + " 已存在");
+  auto window = std::make_unique<Window>();
+  window->label = spec.label;
+  window->floating = spec.floating;
+  window->settings_frame = spec.settings_frame;
+  window->level = spec.level;
+  window->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  style_window(window->window, spec);
+  window->view = make_view(s, spec);
+  if (!s.first_view)
+    s.first_view = window->view;
+  if (spec.floating) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(window->view, &clear);
+  } else if (spec.background) {
+    auto [r, g, b, a] = *spec.background;
+    GdkRGBA color{r / 255.0, g / 255.0, b / 255.0, a / 255.0};
+    webkit_web_view_set_background_color(window->view, &color);
+  }
+  if (!spec.view_drops)
+    gtk_drag_dest_unset(GTK_WIDGET(window->view));
+  if (spec.floating)
+    gtk_widget_set_size_request(GTK_WIDGET(window->view), spec.width, spec.height);
+  gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->view));
+  gtk_widget_show(GTK_WIDGET(window->view));
+
+  auto* signals = new Signals{&s, window.get()};
+  g_object_set_data_full(G_OBJECT(window->window), "pellora-signals", signals,
+                         [](gpointer p) { delete static_cast<Signals*>(p); });
+  g_signal_connect(window->window, "delete-event", G_CALLBACK(on_delete), signals);
+  g_signal_connect(window->window, "destroy", G_CALLBACK(on_destroy), signals);
+  g_signal_connect(window->window, "configure-event", G_CALLBACK(on_configure), signals);
+  g_signal_connect(window->window, "focus-in-event", G_CALLBACK(on_focus), signals);
+  g_signal_connect(window->window, "focus-out-event", G_CALLBACK(on_focus), signals);
+  g_signal_connect(window->window, "notify::scale-factor", G_CALLBACK(on_scale), signals);
+  if (spec.floating) {
+    g_signal_connect(window->window, "draw", G_CALLBACK(on_draw_transparent), signals);
+  }
+  g_signal_connect(window->view, "button-press-event", G_CALLBACK(on_press), signals);
+  g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide), signals);
+  g_signal_connect(window->view, "create", G_CALLBACK(refuse_new_window), signals);
+
+  gtk_widget_realize(window->window);
+  window->last = frame_of(window->window);
+  window->last_scale = gtk_widget_get_scale_factor(window->window);
+  std::string address = std::string(kAppOrigin) + "/" + spec.route;
+  webkit_web_view_load_uri(window->view, address.c_str());
+  s.windows.emplace(spec.label, std::move(window));
+  return {};
+}
+
+bool Desktop::has_window(std::string_view label) const {
+  return state_->find(label) != nullptr;
+}
+
+}  // namespace pellora::native

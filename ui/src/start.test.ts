@@ -1,0 +1,60 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fakeHost } from "./bridge/test-host";
+import { installUpdateHandover } from "./handover";
+import { start } from "./router";
+import { defaultAppearance } from "./shared/appearance-record";
+
+vi.mock("./handover", () => ({ installUpdateHandover: vi.fn(() => () => {}) }));
+
+beforeEach(() => {
+  vi.mocked(installUpdateHandover).mockClear();
+  vi.stubGlobal("matchMedia", () => ({
+    matches: true,
+    addEventListener() {},
+    removeEventListener() {},
+  }));
+  document.body.innerHTML = '<div id="app"></div>';
+});
+afterEach(() => vi.unstubAllGlobals());
+
+function host() {
+  return fakeHost({
+    appearance_get: () => ({ ...defaultAppearance, revision: 2, theme: "dark" }),
+    appearance_system_theme: () => "light",
+    update_saved: () => null,
+    session_info: () => ({ window: "settings", profile: "production", dataRoot: "/d" }),
+  });
+}
+
+const root = () => document.createElement("html");
+
+describe("start-up", () => {
+  it("keeps the settings window light and leaves its view to the settings section table", () => {
+    const h = host();
+    const r = root();
+    void start(new URLSearchParams("window=settings&section=about"), r);
+    expect(r.dataset).toMatchObject({ window: "settings", theme: "light" });
+    expect(r.dataset.platform).toMatch(/^(macos|windows|linux)$/);
+    expect(h.named("appearance_get")).toHaveLength(0);
+    expect(installUpdateHandover).toHaveBeenCalledOnce();
+  });
+
+  it("gives a clipboard window at an island level both classes and no shell hand-over", async () => {
+    host();
+    const r = root();
+    await start(new URLSearchParams("window=clipboard&poc=09"), r);
+    expect([...r.classList].sort()).toEqual(["clipboard-window", "island-mode"]);
+    expect(installUpdateHandover).not.toHaveBeenCalled();
+  });
+
+  it("routes a lab settings window to the sample, themed by the appearance", async () => {
+    const h = host();
+    const r = root();
+    await start(new URLSearchParams("window=settings&lab=1&section=appearance"), r);
+    expect(r.dataset.window).toBe("lab");
+    await vi.waitFor(() => expect(r.dataset.theme).toBe("dark"));
+    await vi.waitFor(() => expect(document.body.textContent).toContain("设置窗口实验"));
+    expect(h.named("session_info")).toHaveLength(1);
+    expect(installUpdateHandover).toHaveBeenCalledOnce();
+  });
+});
