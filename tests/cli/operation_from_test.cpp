@@ -1,5 +1,6 @@
 #include "cli/operation_from.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,24 @@ TEST(Input, LimitsAreInclusiveAndTextMustBeUtf8) {
   Input missing;
   missing.file = "/nonexistent/pellora-input";
   EXPECT_EQ(read_limit(missing, kTextLimit).error(), "No such file or directory (os error 2)");
+}
+
+TEST(Input, StandardInputIsReadUnderTheLimit) {
+  for (auto [bytes, ok] : {std::pair{std::string(kTextLimit, 'a'), true},
+                           std::pair{std::string(kTextLimit + 1, 'a'), false}}) {
+    TempDir dir;
+    testing::write_file(dir / "stdin", "\xEF\xBB\xBF" + bytes);
+    int fd = ::open((dir / "stdin").c_str(), O_RDONLY | O_CLOEXEC);
+    Input input;
+    input.stdin = true;
+    // The BOM counts toward the limit as read; only then is it removed.
+    auto text = read_limit(input, kTextLimit + 3, fd);
+    ::close(fd);
+    ASSERT_EQ(text.has_value(), ok);
+    if (ok) {
+      EXPECT_EQ(*text, bytes);
+    }
+  }
 }
 
 TEST(Input, PathsBecomeAbsoluteWithoutTheFileSystem) {
