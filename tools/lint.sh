@@ -15,3 +15,6 @@ fi
 if [[ -f ui/package.json ]]; then
   (cd ui && npx prettier --log-level warn --check . && npm run --silent check)
 fi
+if [[ -f tests/e2e/package.json ]]; then
+  (cd tests/e2e && npm run --silent check)
+fi

@@ -79,6 +79,7 @@ struct DesktopOptions {
   std::string webview_dir;  // the web views' data folder, shared by all windows
   std::string policy;       // the Content-Security-Policy of HTML pages
   std::string version;      // answered to the settings window's version query
+  std::string window_icon;  // PNG for every window without an icon of its own; may be empty
   bool automation = false;  // allows a WebDriver session to attach; opens no port itself
   // Whether a navigation to `address` stays inside the application.
   std::function<bool(std::string_view address)> navigation_allowed;
@@ -106,6 +107,7 @@ class Desktop : public MainQueue, public shell::Events {
   // Builds the window hidden and unfocused. Fails for a label in use.
   Status create_window(const WindowSpec& spec);
   bool has_window(std::string_view label) const;
+  bool visible(std::string_view label) const;
   Status show(std::string_view label);
   Status hide(std::string_view label);
   // Asks to close, as the window manager would: the listener sees close_requested first.

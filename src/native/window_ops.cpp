@@ -35,6 +35,11 @@ Status Desktop::request_close(std::string_view label) {
   return {};
 }
 
+bool Desktop::visible(std::string_view label) const {
+  Window* w = state_->find(label);
+  return w && gtk_widget_get_visible(w->window);
+}
+
 bool Desktop::focused(std::string_view label) const {
   Window* w = state_->find(label);
   return w && gtk_window_is_active(GTK_WINDOW(w->window));

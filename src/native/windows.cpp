@@ -136,16 +136,9 @@ WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
-  // Every view after the first shares its web process.
-  GObject* view =
-      state.first_view
-          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", state.first_view,
-                                  "user-content-manager", content, nullptr))
-          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context,
-                                  "user-content-manager", content, "is-controlled-by-automation",
-                                  state.options.automation, nullptr));
-  g_object_unref(content);
-  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  // Settings go in at construction: changing the acceleration policy of a related view after
+  // it exists kills the shared web process.
+  WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, state.options.automation);
   // Software modes smear transparent views; opaque ones avoid holes after partial redraws.
@@ -153,6 +146,16 @@ WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+  GObject* view =
+      state.first_view
+          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", state.first_view,
+                                  "user-content-manager", content, "settings", settings, nullptr))
+          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context,
+                                  "user-content-manager", content, "settings", settings,
+                                  "is-controlled-by-automation", state.options.automation,
+                                  nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
   return WEBKIT_WEB_VIEW(view);
 }
 

@@ -51,6 +51,14 @@ describe("bridge in a real web view", { skip }, () => {
     }
   });
 
+  test("a new window asked for by WebDriver is an existing view", async () => {
+    const { driver } = app;
+    const before = await driver.getAllWindowHandles();
+    await driver.switchTo().newWindow("window");
+    assert.deepEqual((await driver.getAllWindowHandles()).sort(), [...before].sort());
+    await switchToWindow(driver, "main");
+  });
+
   test("a bad argument gets the argument failure text", async () => {
     const cases: [string, unknown, string, RegExp][] = [
       ["close_window", { preview: [1] }, "preview", /./],

@@ -66,7 +66,11 @@ describe("lab shell", { skip }, () => {
     await clickElement(rig.display, main.box, await element(driver, TEXT));
     await key(rig.display, "ctrl+a");
     await typeText(rig.display, "买菜，读书。");
-    await waitFor("the typed text in the page", async () => (await value(TEXT)) === "买菜，读书。");
+    await waitFor("the typed text in the page", async () => {
+      const [title, text] = [await value(TITLE), await value(TEXT)];
+      if (text === "买菜，读书。") return true;
+      throw new Error(`the page holds ${JSON.stringify({ title, text })}`);
+    });
     assert.equal(await value(TITLE), "周末计划 Weekend");
     await statusIs("尚未模拟保存");
 

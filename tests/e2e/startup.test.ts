@@ -2,12 +2,15 @@
 // single-instance lease.
 import assert from "node:assert/strict";
 import { existsSync, lstatSync, mkdirSync, readdirSync, statSync, symlinkSync } from "node:fs";
+import { connect } from "node:net";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { dataRoot, DATA_BASE, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { launchPellora, pelloraBuilt } from "./lib/pellora.ts";
+import { freePort, launchPellora, pelloraBuilt } from "./lib/pellora.ts";
+import { waitForShown } from "./lib/views.ts";
 import { Rig } from "./lib/rig.ts";
+import { screenshot } from "./lib/shots.ts";
 import { within } from "./lib/wait.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
@@ -37,6 +40,24 @@ describe("start-up", { skip }, () => {
     }
   });
 
+  test("a launch without a test run id opens no inspector port", async () => {
+    const port = await freePort();
+    const { program } = await launchPellora(rig, {
+      args: ["--lab-shell"],
+      runId: null,
+      env: { HOME: join(rig.root, "no-run-id"), WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}` },
+    });
+    const pid = await program.pid();
+    await waitForShown(rig.display, pid, (w) => w.title.startsWith("Pellora"), "the sample");
+    const reached = await new Promise<boolean>((done) => {
+      const socket = connect(port, "127.0.0.1", () => done(true));
+      socket.on("error", () => done(false));
+      socket.on("connect", () => socket.destroy());
+    });
+    assert.equal(reached, false);
+    await program.stop();
+  });
+
   test("a relative HOME ends with 101 and creates nothing", async () => {
     const cwd = join(rig.root, "relative-cwd");
     mkdirSync(cwd);
@@ -52,7 +73,7 @@ describe("start-up", { skip }, () => {
     { name: "the profile folder", link: ["Pellora", "production"] },
   ];
   for (const { name, link } of links) {
-    test(`a symbolic link in place of ${name} ends with 101 and nothing goes through it`, async () => {
+    test(`a link in place of ${name} ends with 101; nothing goes through it`, async () => {
       const home = join(rig.root, `linked-${link.length}`);
       const base = join(home, ...DATA_BASE);
       mkdirSync(join(base, ...link.slice(0, -1)), { recursive: true, mode: 0o700 });
@@ -70,11 +91,12 @@ describe("start-up", { skip }, () => {
 
   for (const args of [["--lab-shell"], []]) {
     const kind = args.length ? "lab" : "ordinary";
-    test(`a second ${kind} instance ends with 0; a new one starts once the first is killed`, async () => {
+    test(`a second ${kind} instance ends with 0; a third starts after a kill`, async () => {
       const home = join(rig.root, `single-${kind}`);
       mkdirSync(home, { mode: 0o700 });
       const first = await RunningApp.start(rig, { args, env: { HOME: home } });
       await switchToWindow(first.driver, "main");
+      await screenshot(rig.display, `startup-${kind}-screen`);
       const second = await launchPellora(rig, { args, env: { HOME: home } });
       const exit = await within("the second instance to exit", second.program.exited, 30_000);
       assert.equal(exit.code, 0, second.program.output());

@@ -4,8 +4,9 @@ import { check } from "./exec.ts";
 import type { Display } from "./display.ts";
 import type { Geometry } from "./x11.ts";
 
-// Below 50 ms between keys, xdotool's keymap remapping drops CJK characters.
-export const TYPE_DELAY_MS = 60;
+// Below 50 ms between keys, xdotool's keymap remapping drops CJK characters; a busy
+// machine needs a little more.
+export const TYPE_DELAY_MS = 80;
 
 export async function clickAt(display: Display, x: number, y: number, button = 1): Promise<void> {
   const args = ["mousemove", "--sync", String(Math.round(x)), String(Math.round(y))];

@@ -20,7 +20,11 @@ export async function callHost(
       body: new TextEncoder().encode(json).buffer,
       headers: { "Content-Type": "application/json" },
     }).then(
-      async (r) => done({ status: r.status, type: r.headers.get("Content-Type") ?? "", text: await r.text() }),
+      async (r) => done({
+        status: r.status,
+        type: r.headers.get("Content-Type") ?? "",
+        text: await r.text(),
+      }),
       (e) => done({ status: 0, type: "", text: String(e) }),
     );`;
   return (await driver.executeAsyncScript(script, command, JSON.stringify(args ?? {}))) as Answer;

@@ -95,8 +95,18 @@ export class Started {
 }
 
 const everyone = new Set<Started>();
+// Synchronous, for the exit hook: every process started here and all of their descendants.
 function killEveryone() {
-  for (const p of everyone) if (p.running) p.child.kill("SIGKILL");
+  const running = [...everyone].filter((p) => p.running);
+  const offspring = running.flatMap((p) => descendants(p.pid));
+  for (const p of running) p.child.kill("SIGKILL");
+  for (const e of offspring) {
+    try {
+      if (alive(e)) process.kill(e.pid, "SIGKILL");
+    } catch {
+      // Gone already.
+    }
+  }
 }
 process.on("exit", killEveryone);
 for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"] as const) {
