@@ -9,10 +9,12 @@
 
 #include "app/context_thread.h"
 #include "app/core_commands.h"
+#include "app/document_store.h"
 #include "app/lab_windows.h"
 #include "app/services.h"
 #include "app/window_factory.h"
 #include "app/window_policy.h"
+#include "files/validate_drop_image.h"
 #include "platform/data_root.h"
 #include "platform/status_file.h"
 
@@ -53,15 +55,8 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
   fatal("Cannot acquire application host lease: " + lease.error().message());
 }
 
-// Lab runs keep their notes in the sample; the store only points there.
-constexpr const char* kLabStore = "请使用保存原型入口";
-
 Status setup(Services& services) {
-  services.store = services.normal ? storage::Storage::open(services.host.data_root, true)
-                                   : storage::Storage::failed(kLabStore);
-  services.road = std::make_unique<storage::Road>(
-      storage::Road{*services.store, *services.updates.update_lease(), *services.desktop});
-  storage::register_commands(services.commands, *services.road);
+  open_document_store(services);
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
     PL_TRY(create_window_route(services, "clipboard", "appearance"));
@@ -85,6 +80,8 @@ int run(std::vector<std::string> args) {
   register_commands(services.commands, services);
   LabWindows lab_windows(services);
   lab::register_commands(services.commands, services.sample, lab_windows);
+  files::add_validate_drop_image(services.commands, services.import_slot,
+                                 services.normal || shell::has_argument(services.args, "--poc-04"));
 
   native::DesktopOptions options;
   options.webview_dir = (*root / "webview").string();
@@ -110,6 +107,7 @@ int run(std::vector<std::string> args) {
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
+  services.import_slot.close();
   services.pool.shutdown();
   return code;
 }

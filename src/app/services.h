@@ -2,14 +2,16 @@
 // by piece, to the features that need them. Nothing is looked up by type.
 //
 // Lives on main's stack for the whole run. Teardown: the pool is shut down first (releasing
-// every worker), then the store closes and the desktop closes its windows.
+// every worker), then the desktop closes its windows.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/pool.h"
+#include "image/import_slot.h"
 #include "lab/sample.h"
 #include "native/desktop.h"
 #include "protocol/host_lease.h"
@@ -17,7 +19,9 @@
 #include "shell/context.h"
 #include "shell/host.h"
 #include "shell/launch.h"
+#include "storage/assets_commands.h"
 #include "storage/commands.h"
+#include "storage/store.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -43,9 +47,12 @@ struct Services {
   Pool pool;
   shell::Commands commands{pool};
   std::unique_ptr<native::Desktop> desktop;
-  // Opened by the setup hook, on the loop's first turn.
+  // The one permit shared by every image and icon import.
+  image::ImportSlot import_slot;
+  // Opened by the setup hook; its commands are registered there, before any window exists.
   std::unique_ptr<storage::Storage> store;
-  std::unique_ptr<storage::Road> road;
+  std::optional<storage::Road> store_road;
+  std::optional<storage::AssetCommands> asset_road;
 };
 
 }  // namespace pellora::app
