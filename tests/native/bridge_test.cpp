@@ -13,23 +13,14 @@
 #include <vector>
 
 #include "display.h"
+#include "main_loop.h"
 #include "native/desktop.h"
 #include "shell/embedded.h"
 
 namespace pellora::native {
 namespace {
 
-// Runs the main loop until `done` holds or the deadline passes.
-bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    if (!g_main_context_iteration(nullptr, FALSE))
-      g_usleep(1000);
-  }
-  return true;
-}
+using testing::pump_until;
 
 // A loopback listener that nothing in a page may reach.
 struct Listener {
