@@ -8,48 +8,21 @@
 #include <filesystem>
 #include <functional>
 
+#include "desktop_fixture.h"
 #include "display.h"
 #include "main_loop.h"
 #include "native/surfaces.h"
-#include "shell/embedded.h"
 
 namespace pellora::native {
 namespace {
 
 using testing::pump_until;
 
-struct Fixture {
-  Pool pool;
-  shell::Commands commands{pool};
-  shell::Assets assets{{shell::embedded::kAssets, shell::embedded::kAssetCount},
-                       {shell::embedded::kScriptHashes, shell::embedded::kScriptHashCount}};
-  shell::Permissions permissions{{shell::embedded::kGrants, shell::embedded::kGrantCount}};
-  std::unique_ptr<Desktop> desktop;
-
-  Status start() {
-    DesktopOptions options;
-    options.webview_dir =
-        (std::filesystem::temp_directory_path() / ("pellora-surfaces-" + std::to_string(getpid())))
-            .string();
-    options.policy = std::string(shell::embedded::kPolicy);
-    auto d = Desktop::start(std::move(options), assets, permissions, commands);
-    if (!d)
-      return fail(d.error());
-    desktop = std::move(*d);
-    WindowSpec spec;
-    spec.label = "main";
-    spec.route = "index.html?window=main";
-    spec.floating = true;
-    spec.accepts_key = false;
-    return desktop->create_window(spec);
-  }
-};
-
 TEST(Surfaces, ScreensPlanesPointerAndTheFrameClock) {
   if (!testing::ensure_display())
     GTEST_SKIP() << "no X display and no Xvfb";
-  Fixture f;
-  ASSERT_TRUE(f.start());
+  testing::TestDesktop f;
+  ASSERT_TRUE(f.start("surfaces"));
   Desktop& d = *f.desktop;
 
   auto list = screens(d);
