@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "island/commands.h"
 #include "native/desktop_fixture.h"
 #include "native/display.h"
 #include "native/main_loop.h"
@@ -67,6 +68,26 @@ TEST(Motion, FirstLaunchPillOpensWithTheClockThatThenStops) {
   auto memory = m.current_window_memory();
   ASSERT_TRUE(memory);
   EXPECT_EQ(memory->edge, "top");
+
+  // The page commands, with the window checks.
+  register_commands(island.commands, m, {});
+  auto call = [&](const char* name, const char* label, std::string body) {
+    shell::Answer answer;
+    island.commands.dispatch({name, std::move(body), false, {label}},
+                             [&](shell::Answer a) { answer = std::move(a); });
+    return answer;
+  };
+  EXPECT_EQ(call("island_layout", "settings", "{}").body,
+            "Only the main window may mutate the sample");
+  EXPECT_TRUE(call("island_layout", "main", "{}").body.starts_with(R"({"hwnd":0,)"));
+  EXPECT_EQ(call("motion_action", "main", R"({"action":{"type":"toggle"}})").kind,
+            shell::Answer::Kind::json);
+  EXPECT_TRUE(m.expanded());
+  EXPECT_EQ(call("motion_action", "main", R"({"action":{"type":"fly"}})").kind,
+            shell::Answer::Kind::failure);
+  EXPECT_EQ(call("window_controls", "main", "{}").body, "仅设置窗口可读取窗口选项");
+  EXPECT_NE(call("window_controls", "settings", "{}").body.find(R"("maxWidth":)"),
+            std::string::npos);
 }
 
 }  // namespace
