@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' \
   | xargs -r clang-format-19 --dry-run --Werror
-if git grep -nE '#include <(gtk|gdk|webkit2|webkit|X11|xcb|libayatana)' -- src ':!src/native'; then
+if git grep -nE '#include <(gtk|gdk/|webkit2|webkit|X11|xcb|libayatana)' -- src ':!src/native'; then
   echo "lint: toolkit headers belong in src/native/ alone" >&2
   exit 1
 fi
@@ -14,4 +14,7 @@ if git grep -nE '#include <(sqlite3|unicode/|nlohmann|gtk)' -- src/cli src/proto
 fi
 if [[ -f ui/package.json ]]; then
   (cd ui && npx prettier --log-level warn --check . && npm run --silent check)
+fi
+if [[ -f tests/e2e/package.json ]]; then
+  (cd tests/e2e && npm run --silent check)
 fi

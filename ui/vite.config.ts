@@ -1,6 +1,6 @@
 import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { defineConfig } from "vitest/config";
-import { art } from "./vite-art";
+import { art } from "./vite-art.ts";
 
 // One entry page for every window; the host embeds dist/ and serves it under a policy that admits
 // only the bundle's own module scripts, so nothing may be inlined into the page.
@@ -14,9 +14,11 @@ export default defineConfig(({ mode }) => ({
     modulePreload: { polyfill: false },
     target: "safari16",
     emptyOutDir: true,
-    // The bridge is its own module, preloaded by the entry page beside the shell.
     rolldownOptions: {
-      output: { advancedChunks: { groups: [{ name: "invoke", test: /src\/bridge\// }] } },
+      // Drawing the pictures is the slow part of a fresh build, and expected to be.
+      checks: { pluginTimings: false },
+      // The bridge is its own module, preloaded by the entry page beside the shell.
+      output: { codeSplitting: { groups: [{ name: "invoke", test: /src\/bridge\// }] } },
     },
   },
   server: { host: "127.0.0.1", port: 1420, strictPort: true },

@@ -3,20 +3,15 @@
 #include <string>
 
 #include "app/window_factory.h"
-#include "base/main_queue.h"
 
 namespace pellora::app {
 
 Status LabWindows::open(std::string_view label, std::string_view section) {
-  return call_on_main(
-      *services_.desktop,
-      [this, label = std::string(label), section = std::string(section)]() -> Status {
-        auto& desktop = *services_.desktop;
-        if (!desktop.has_window(label))
-          PL_TRY(create_window_route(services_, label, section));
-        PL_TRY(desktop.show(label));
-        return desktop.focus(label);
-      });
+  return call_on_main(*services_.desktop, [&]() -> Status {
+    if (services_.desktop->has_window(label))
+      return services_.desktop->focus(label);
+    return create_window_route(services_, label, section);
+  });
 }
 
 }  // namespace pellora::app

@@ -1,5 +1,4 @@
-// The lab windows that `open_lab_window` reaches, made by the window factory. Called on a pool
-// thread; every window operation runs on the main thread.
+// The lab windows that `open_lab_window` reaches, made by the window factory.
 #pragma once
 
 #include "app/services.h"
@@ -7,9 +6,10 @@
 
 namespace pellora::app {
 
-class LabWindows final : public lab::LabWindows {
+class LabWindows : public lab::LabWindows {
  public:
   explicit LabWindows(Services& services) : services_(services) {}
+  // From a pool thread: focuses the window when it exists, else creates it, on the main thread.
   Status open(std::string_view label, std::string_view section) override;
 
  private:

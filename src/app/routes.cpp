@@ -98,6 +98,10 @@ Route window_route(std::string_view label, std::string_view section, shell::Args
     spec.background = std::array<std::uint8_t, 4>{248, 248, 250, 255};
     spec.document_script = kSettingsDocumentScript;
   }
+  // Above the desktop's status windows: the island lowest, the clipboard history highest.
+  if (spec.floating) {
+    spec.level = label == "search" ? 28 : label == "preview" ? 29 : label == "clipboard" ? 30 : 27;
+  }
   // In normal mode the island takes keys only when it asks for them.
   spec.accepts_key = !(normal && label == "main");
   const bool owner_shows = (normal && (label == "settings" || label == "preview")) ||

@@ -6,18 +6,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/pool.h"
+#include "image/import_slot.h"
 #include "lab/sample.h"
-#include "lease/update_lease.h"
 #include "native/desktop.h"
 #include "protocol/host_lease.h"
 #include "shell/commands.h"
 #include "shell/context.h"
 #include "shell/host.h"
 #include "shell/launch.h"
+#include "storage/assets_commands.h"
+#include "storage/commands.h"
+#include "storage/store.h"
+#include "updates/updates.h"
 
 namespace pellora::app {
 
@@ -28,20 +33,26 @@ struct Services {
         normal(shell::normal_mode(args)),
         host(std::move(host_record)),
         host_lease(std::move(lease)),
+        updates(host.data_root),
+        sample(host.started),
         context(std::move(built)) {}
 
   std::vector<std::string> args;
   bool normal;
   shell::Host host;
   protocol::transport::HostLease host_lease;
-  // The update state's preparing flag lives here until the update service exists.
-  std::shared_ptr<lease::UpdateLease> update_lease = lease::UpdateLease::create();
-  shell::Context context;
-  // The engineering sample's contract state, kept in memory for the whole run.
+  updates::Updates updates;
   lab::Sample sample;
+  shell::Context context;
   Pool pool;
   shell::Commands commands{pool};
   std::unique_ptr<native::Desktop> desktop;
+  // The one permit shared by every image and icon import.
+  image::ImportSlot import_slot;
+  // Opened by the setup hook; its commands are registered there, before any window exists.
+  std::unique_ptr<storage::Storage> store;
+  std::optional<storage::Road> store_road;
+  std::optional<storage::AssetCommands> asset_road;
 };
 
 }  // namespace pellora::app

@@ -5,7 +5,7 @@
 namespace pellora::app {
 
 Status create_window_route(Services& services, std::string_view label, std::string_view section) {
-  if (services.update_lease->preparing())
+  if (services.updates.preparing())
     return fail("正在保存并准备更新");
   Route route = window_route(label, section, services.args);
   PL_TRY(services.desktop->create_window(route.spec));

@@ -43,6 +43,8 @@ enum class WindowEventKind {
   theme_changed,
 };
 
+inline constexpr int kActiveSettingsLevel = 28;
+
 struct WindowEvent {
   std::string label;
   WindowEventKind kind;
@@ -63,6 +65,9 @@ struct WindowSpec {
   bool centred = true;
   // Whether the window may take keyboard focus (the island clears it while collapsed).
   bool accepts_key = true;
+  // Stacking among our windows: a higher level stays above a lower one. A settings frame is
+  // raised to kActiveSettingsLevel while it has the focus.
+  int level = 0;
   // The web view's own drop handling; off where a native drop target replaces it.
   bool view_drops = true;
   std::optional<std::array<std::uint8_t, 4>> background;  // RGBA
@@ -74,6 +79,7 @@ struct DesktopOptions {
   std::string webview_dir;  // the web views' data folder, shared by all windows
   std::string policy;       // the Content-Security-Policy of HTML pages
   std::string version;      // answered to the settings window's version query
+  std::string window_icon;  // PNG for every window without an icon of its own; may be empty
   bool automation = false;  // allows a WebDriver session to attach; opens no port itself
   // Whether a navigation to `address` stays inside the application.
   std::function<bool(std::string_view address)> navigation_allowed;
@@ -101,12 +107,18 @@ class Desktop : public MainQueue, public shell::Events {
   // Builds the window hidden and unfocused. Fails for a label in use.
   Status create_window(const WindowSpec& spec);
   bool has_window(std::string_view label) const;
+  bool visible(std::string_view label) const;
   Status show(std::string_view label);
   Status hide(std::string_view label);
   // Asks to close, as the window manager would: the listener sees close_requested first.
   Status request_close(std::string_view label);
+  // Takes keyboard focus without waiting for it (focus is asynchronous on X11; ask focused()
+  // later). Remembers the foreign window that had the focus before.
   Status focus(std::string_view label);
   bool focused(std::string_view label) const;
+  // Hands the focus back to the foreign window that had it before our last focus(), as a
+  // pager would; fails when there is none or it is gone.
+  Status return_focus();
   void set_accepts_key(std::string_view label, bool accepts);
   Status place(std::string_view label, Rect rect);
   Result<Rect> bounds(std::string_view label) const;

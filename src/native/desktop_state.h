@@ -21,6 +21,7 @@ struct Window {
   WebKitWebView* view = nullptr;
   bool floating = false;
   bool settings_frame = false;
+  int level = 0;
   Rect last{};
   int last_scale = 1;
   // The last pointer press in the page, for drags that the page starts.
@@ -51,6 +52,8 @@ struct Desktop::State {
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
   Listener listener;
   int exit_code = 0;
+  // The foreign X window that had the focus before ours took it; 0 for none.
+  unsigned long previous_focus = 0;
 };
 
 // The scheme handlers, one request each; they finish every request exactly once.
@@ -66,6 +69,8 @@ void follow_theme(Desktop::State& state);
 // Paints a floating window's planes and then its view image inside their outlines; false
 // when the window has no planes. The view image is ARGB32 of the window's size.
 bool paint_planes(const Window& window, cairo_t* cr, cairo_surface_t* view);
+// Raises our visible windows in level order, so that a higher level ends on top.
+void restack(Desktop::State& state);
 // Lets a WebDriver session drive the existing views (test runs only).
 void allow_automation(Desktop::State& state);
 

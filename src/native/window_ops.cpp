@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "native/desktop_state.h"
-#include "native/x11.h"
 
 namespace pellora::native {
 
@@ -15,6 +14,7 @@ Status Desktop::show(std::string_view label) {
   if (!w)
     return fail(kClosed);
   gtk_widget_show(w->window);
+  restack(*state_);
   return {};
 }
 
@@ -35,19 +35,9 @@ Status Desktop::request_close(std::string_view label) {
   return {};
 }
 
-Status Desktop::focus(std::string_view label) {
+bool Desktop::visible(std::string_view label) const {
   Window* w = state_->find(label);
-  if (!w)
-    return fail(kClosed);
-  if (!gtk_window_get_accept_focus(GTK_WINDOW(w->window))) {
-    return fail("未能自动聚焦，请点击便笺继续编辑。");
-  }
-  gtk_widget_show(w->window);
-  GdkWindow* native = gtk_widget_get_window(w->window);
-  guint32 time = native ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
-  gtk_window_present_with_time(GTK_WINDOW(w->window), time);
-  gtk_widget_grab_focus(GTK_WIDGET(w->view));
-  return {};
+  return w && gtk_widget_get_visible(w->window);
 }
 
 bool Desktop::focused(std::string_view label) const {
@@ -67,6 +57,10 @@ Status Desktop::place(std::string_view label, Rect rect) {
   if (rect.width < 1 || rect.height < 1)
     return fail("无效的窗口尺寸");
   gtk_window_move(GTK_WINDOW(w->window), rect.x, rect.y);
+  // A window the user may not resize takes the size its view asks for.
+  if (!gtk_window_get_resizable(GTK_WINDOW(w->window))) {
+    gtk_widget_set_size_request(GTK_WIDGET(w->view), rect.width, rect.height);
+  }
   gtk_window_resize(GTK_WINDOW(w->window), rect.width, rect.height);
   return {};
 }

@@ -54,6 +54,12 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
 
 gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   auto* s = static_cast<Signals*>(data);
+  if (s->window->settings_frame) {
+    s->window->level = event->in ? kActiveSettingsLevel : 0;
+    gtk_window_set_keep_above(GTK_WINDOW(s->window->window), event->in);
+    if (event->in)
+      restack(*s->state);
+  }
   s->state->notify(*s->window,
                    event->in ? WindowEventKind::focus_gained : WindowEventKind::focus_lost);
   return FALSE;
@@ -132,16 +138,9 @@ WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
-  // Every view after the first shares its web process.
-  GObject* view =
-      state.first_view
-          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", state.first_view,
-                                  "user-content-manager", content, nullptr))
-          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context,
-                                  "user-content-manager", content, "is-controlled-by-automation",
-                                  state.options.automation, nullptr));
-  g_object_unref(content);
-  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  // Settings go in at construction: changing the acceleration policy of a related view after
+  // it exists kills the shared web process.
+  WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, state.options.automation);
   // Software modes smear transparent views; opaque ones avoid holes after partial redraws.
@@ -149,6 +148,16 @@ WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+  GObject* view =
+      state.first_view
+          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", state.first_view,
+                                  "user-content-manager", content, "settings", settings, nullptr))
+          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context,
+                                  "user-content-manager", content, "settings", settings,
+                                  "is-controlled-by-automation", state.options.automation,
+                                  nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
   return WEBKIT_WEB_VIEW(view);
 }
 
@@ -192,6 +201,7 @@ Status Desktop::create_window(const WindowSpec& spec) {
   window->label = spec.label;
   window->floating = spec.floating;
   window->settings_frame = spec.settings_frame;
+  window->level = spec.level;
   window->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   style_window(window->window, spec);
   window->view = make_view(s, spec);
@@ -207,6 +217,8 @@ Status Desktop::create_window(const WindowSpec& spec) {
   }
   if (!spec.view_drops)
     gtk_drag_dest_unset(GTK_WIDGET(window->view));
+  if (spec.floating)
+    gtk_widget_set_size_request(GTK_WIDGET(window->view), spec.width, spec.height);
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->view));
   gtk_widget_show(GTK_WIDGET(window->view));
 

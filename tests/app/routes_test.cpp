@@ -55,6 +55,9 @@ TEST(Routes, TitlesSizesAndWhoShowsTheWindow) {
   EXPECT_FALSE(island.spec.accepts_key) << "the island takes keys only when it asks";
   EXPECT_FALSE(island.spec.view_drops);
   EXPECT_FALSE(island.shown);
+  EXPECT_EQ(island.spec.level, 27);
+  EXPECT_EQ(window_route("clipboard", "appearance", Args{}).spec.level, 30);
+  EXPECT_EQ(window_route("preview", "appearance", Args{}).spec.level, 29);
 
   Route settings = window_route("settings", "general", Args{});
   EXPECT_EQ(settings.spec.title, "Pellora · 设置");

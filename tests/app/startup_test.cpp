@@ -57,7 +57,7 @@ struct Child {
 
 // Starts the program with HOME as given (unset for nothing) in `cwd`.
 std::unique_ptr<Child> launch(const fs::path& cwd, const char* home,
-                              std::vector<std::string> args = {}) {
+                              std::vector<std::string> args = {}, bool display = true) {
   auto child = std::make_unique<Child>();
   child->err = cwd / ("stderr-" + std::to_string(Clock::now().time_since_epoch().count()));
   child->pid = fork();
@@ -72,6 +72,8 @@ std::unique_ptr<Child> launch(const fs::path& cwd, const char* home,
       unsetenv("HOME");
     }
     unsetenv("PELLORA_TEST_RUN_ID");
+    if (!display)
+      unsetenv("DISPLAY");
     std::vector<char*> argv{const_cast<char*>(PELLORA_UNDER_TEST)};
     for (auto& a : args)
       argv.push_back(a.data());
@@ -139,6 +141,20 @@ TEST_F(Startup, ALinkInPlaceOfTheRootExits101AndNothingIsMadeThroughIt) {
   EXPECT_NE(child->stderr_text().find("Invalid application data directory"), std::string::npos)
       << child->stderr_text();
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
+TEST_F(Startup, ADesktopThatCannotStartLeavesItsReasonAndExits1) {
+  for (int run = 0; run < 2; ++run) {
+    auto child = launch(dir, (dir / "home").c_str(), {}, false);
+    ASSERT_EQ(child->wait_exit(std::chrono::seconds(20)), 1);
+    std::ifstream in(root / "logs/startup-error.txt");
+    std::stringstream reason;
+    reason << in.rdbuf();
+    EXPECT_FALSE(reason.str().empty());
+    EXPECT_EQ(reason.str().back() == '\n', false) << "no line end";
+    EXPECT_EQ(child->stderr_text(), "Pellora startup failed: " + reason.str() + "\n");
+  }
+  EXPECT_FALSE(lease_held(root)) << "the lease ends with the process";
 }
 
 TEST_F(Startup, OneInstanceRunsAndAKilledOneMakesRoomForTheNext) {

@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <glib.h>
 
 #include <cstdlib>
 #include <string>
@@ -31,6 +34,11 @@ bool start_xvfb() {
     return false;
   pid_t pid = fork();
   if (pid == 0) {
+    // The server ends with the test binary, however that ends, and holds none of its output.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
     dup2(fds[1], 3);
     execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1440x900x24", "-nolisten", "tcp",
            static_cast<char*>(nullptr));
@@ -67,6 +75,17 @@ bool ensure_display() {
     return (display && *display) || start_xvfb();
   }();
   return ready;
+}
+
+bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    if (!g_main_context_iteration(nullptr, FALSE))
+      g_usleep(1000);
+  }
+  return true;
 }
 
 }  // namespace pellora::testing

@@ -1,0 +1,114 @@
+// A private X display: Xvfb on a free display number, openbox, and picom when a test wants a
+// compositor. Everything here is started through the caller's Processes set and ends with it.
+import { existsSync } from "node:fs";
+import type { Readable } from "node:stream";
+import { check, run } from "./exec.ts";
+import type { Processes, Started } from "./processes.ts";
+import { waitFor, within } from "./wait.ts";
+
+export const SCREEN = { width: 1440, height: 900 };
+
+export interface Display {
+  name: string; // ":7"
+  env: NodeJS.ProcessEnv; // DISPLAY and a clean session for X clients
+  compositor: boolean;
+  server: Started;
+  windowManager: Started;
+  composer?: Started;
+}
+
+// Xvfb picks the display number itself (-displayfd) and writes it once it accepts clients.
+async function startServer(procs: Processes): Promise<{ server: Started; name: string }> {
+  const server = procs.spawn(
+    "Xvfb",
+    "Xvfb",
+    [
+      "-displayfd",
+      "3",
+      "-screen",
+      "0",
+      `${SCREEN.width}x${SCREEN.height}x24`,
+      "-nolisten",
+      "tcp",
+      "-noreset",
+    ],
+    { stdio: ["ignore", "pipe", "pipe", "pipe"] },
+  );
+  const fd = server.child.stdio[3] as Readable;
+  let text = "";
+  const number = await within(
+    "Xvfb to report its display",
+    new Promise<string>((resolve, reject) => {
+      fd.on("data", (chunk: Buffer) => {
+        text += chunk.toString();
+        if (text.includes("\n")) resolve(text.trim());
+      });
+      void server.exited.then((exit) =>
+        reject(new Error(`Xvfb exited ${exit.code}: ${server.output()}`)),
+      );
+    }),
+    15_000,
+  );
+  return { server, name: `:${number}` };
+}
+
+export function displayEnv(name: string, base: NodeJS.ProcessEnv = process.env): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = { ...base, DISPLAY: name, NO_AT_BRIDGE: "1", GTK_A11Y: "none" };
+  delete env.WAYLAND_DISPLAY;
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  delete env.XAUTHORITY;
+  return env;
+}
+
+async function windowManagerReady(env: NodeJS.ProcessEnv): Promise<boolean> {
+  const root = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env });
+  const id = /window id # (0x[0-9a-f]+)/.exec(root.stdout)?.[1];
+  if (!id) return false;
+  const name = await run("xprop", ["-id", id, "_NET_WM_NAME"], { env });
+  return name.stdout.includes('"Openbox"');
+}
+
+// picom owns the compositing selection through a window of class "picom".
+async function compositorReady(env: NodeJS.ProcessEnv): Promise<boolean> {
+  const found = await run("xdotool", ["search", "--class", "^picom$"], { env });
+  return found.code === 0 && found.stdout.trim() !== "";
+}
+
+export async function startDisplay(
+  procs: Processes,
+  { compositor = false, home }: { compositor?: boolean; home: string },
+): Promise<Display> {
+  const { server, name } = await startServer(procs);
+  const env = displayEnv(name, { ...process.env, HOME: home });
+  const windowManager = procs.spawn("openbox", "openbox", ["--sm-disable"], { env });
+  await waitFor("openbox to manage the display", () => windowManagerReady(env));
+  let composer: Started | undefined;
+  if (compositor) {
+    composer = procs.spawn(
+      "picom",
+      "picom",
+      ["--backend", "xrender", "--config", "/dev/null", "--no-fading-openclose"],
+      { env },
+    );
+    await waitFor("picom to take the compositing selection", () => compositorReady(env));
+  }
+  return { name, env, compositor, server, windowManager, composer };
+}
+
+export function socketOf(display: Display): string {
+  return `/tmp/.X11-unix/X${display.name.slice(1)}`;
+}
+
+// Stops compositor, window manager and server in that order; the socket goes with the server.
+export async function stopDisplay(procs: Processes, display: Display): Promise<void> {
+  if (display.composer) await procs.stop(display.composer);
+  await procs.stop(display.windowManager);
+  await procs.stop(display.server);
+  await waitFor("the X socket to disappear", () => !existsSync(socketOf(display)), {
+    timeoutMs: 5_000,
+  });
+}
+
+export async function rootProperty(display: Display, atom: string): Promise<string> {
+  return check("xprop", ["-root", atom], { env: display.env });
+}

@@ -1,0 +1,35 @@
+// Real input through XTest (xdotool): pointer clicks, typed text and key combinations. Typing
+// goes to the window with the keyboard focus.
+import { check } from "./exec.ts";
+import type { Display } from "./display.ts";
+import type { Geometry } from "./x11.ts";
+
+// Below 50 ms between keys, xdotool's keymap remapping drops CJK characters; a busy
+// machine needs a little more.
+export const TYPE_DELAY_MS = 80;
+
+export async function clickAt(display: Display, x: number, y: number, button = 1): Promise<void> {
+  const args = ["mousemove", "--sync", String(Math.round(x)), String(Math.round(y))];
+  await check("xdotool", [...args, "click", String(button)], { env: display.env });
+}
+
+export async function clickCentre(display: Display, box: Geometry): Promise<void> {
+  await clickAt(display, box.x + box.width / 2, box.y + box.height / 2);
+}
+
+export async function typeText(display: Display, text: string, delayMs = TYPE_DELAY_MS) {
+  const delay = String(Math.max(delayMs, 50));
+  await check("xdotool", ["type", "--delay", delay, "--", text], {
+    env: display.env,
+    timeoutMs: 20_000 + text.length * Number(delay) * 4,
+  });
+}
+
+// Key combinations in xdotool's names: "Return", "ctrl+a", "Escape".
+export async function key(display: Display, ...combos: string[]): Promise<void> {
+  await check("xdotool", ["key", "--clearmodifiers", ...combos], { env: display.env });
+}
+
+export async function focusWindow(display: Display, id: string): Promise<void> {
+  await check("xdotool", ["windowactivate", "--sync", id], { env: display.env });
+}

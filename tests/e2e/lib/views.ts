@@ -1,0 +1,61 @@
+// Pointing at page elements with real input: a web view's element rectangle, in CSS pixels of
+// the viewport, is turned into screen coordinates through its X window's client area.
+import { By, type WebDriver, type WebElement } from "selenium-webdriver";
+import type { Display } from "./display.ts";
+import { clickAt } from "./input.ts";
+import { waitFor } from "./wait.ts";
+import { findWindows, geometry, title, type Geometry } from "./x11.ts";
+
+export interface ShownWindow {
+  id: string;
+  title: string;
+  box: Geometry;
+}
+
+// Every mapped top-level window of the program, largest first.
+export async function shownWindows(display: Display, pid: number): Promise<ShownWindow[]> {
+  const shown: ShownWindow[] = [];
+  for (const id of await findWindows(display, { pid, onlyVisible: true })) {
+    const box = await geometry(display, id).catch(() => undefined);
+    if (!box?.mapped || box.width < 50 || box.height < 50) continue;
+    shown.push({ id, title: await title(display, id).catch(() => ""), box });
+  }
+  return shown.sort((a, b) => b.box.width * b.box.height - a.box.width * a.box.height);
+}
+
+export async function waitForShown(
+  display: Display,
+  pid: number,
+  match: (w: ShownWindow) => boolean,
+  what: string,
+): Promise<ShownWindow> {
+  return waitFor(what, async () => (await shownWindows(display, pid)).find(match));
+}
+
+export async function element(driver: WebDriver, css: string): Promise<WebElement> {
+  return waitFor(`an element ${css}`, async () => {
+    const found = await driver.findElements(By.css(css));
+    return found.length > 0 && (await found[0].isDisplayed()) ? found[0] : undefined;
+  });
+}
+
+// A real pointer click in the middle of the element, scrolled into the viewport first. The
+// view fills its window's client area at scale 1, so viewport pixels are screen pixels.
+export async function clickElement(
+  display: Display,
+  window: Geometry,
+  target: WebElement,
+): Promise<void> {
+  const driver = target.getDriver();
+  const r = (await driver.executeScript(
+    `arguments[0].scrollIntoView({ block: "center", inline: "center" });
+     const r = arguments[0].getBoundingClientRect();
+     return { x: r.x, y: r.y, width: r.width, height: r.height };`,
+    target,
+  )) as { x: number; y: number; width: number; height: number };
+  await clickAt(display, window.x + r.x + r.width / 2, window.y + r.y + r.height / 2);
+}
+
+export async function textOf(driver: WebDriver, css: string): Promise<string> {
+  return (await element(driver, css)).getText();
+}
