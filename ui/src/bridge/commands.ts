@@ -4,6 +4,7 @@ import type { Appearance, SystemTheme } from "../shared/appearance-record";
 import type { Action, Reply, Resumed } from "../lab/contract";
 import type { OrganizationListing, StoredPage, Collection } from "../shared/organization-record";
 import type { UpdateStatus } from "../shared/update-record";
+import type { JsonNode } from "../editor/json";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -17,6 +18,32 @@ export interface SessionInfo {
   storage: string;
   automation: boolean;
   processId: number;
+}
+
+// The editor's file and image commands.
+export interface FileRef {
+  refId: string;
+  name: string;
+  path: string;
+  available: boolean;
+}
+
+export interface FileInput {
+  nodes: JsonNode[];
+  files: FileRef[];
+}
+
+export interface ImportedImage {
+  assetId: string;
+  width: number;
+  height: number;
+}
+
+export interface NoteLinkMetadata {
+  pageId: string;
+  title: string;
+  state: "daily" | "archived" | "deleted" | "missing";
+  revision: number;
 }
 
 export interface Commands {
@@ -43,6 +70,20 @@ export interface Commands {
     result: OrganizationListing;
   };
   organization_page: { args: { id: string; state: Collection }; result: StoredPage };
+  storage_import: { args: Bytes; result: ImportedImage };
+  image_import: { args: Bytes; result: ImportedImage };
+  storage_thumbnail: { args: { id: string; pixelWidth?: number }; result: ArrayBuffer };
+  files_info: { args: { ids: string[] }; result: FileRef[] };
+  files_action: {
+    args: { ids: string[]; action: "open" | "reveal" | "copy" | "drag" };
+    result: string;
+  };
+  files_choose: { args: { referenceOnly: boolean }; result: FileInput | null };
+  files_paste: { args: { ticket?: string }; result: FileInput | null };
+  preview_open: { args: { id: string }; result: null };
+  image_drag: { args: { id: string }; result: null };
+  open_web_link: { args: { url: string }; result: null };
+  note_link_metadata: { args: { ids: string[] }; result: NoteLinkMetadata[] };
 }
 
 export interface Events {
