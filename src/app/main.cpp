@@ -11,10 +11,12 @@
 #include "app/core_commands.h"
 #include "app/lab_windows.h"
 #include "app/services.h"
+#include "app/system_wiring.h"
 #include "app/window_factory.h"
 #include "app/window_policy.h"
 #include "platform/data_root.h"
 #include "platform/status_file.h"
+#include "system_entry/commands.h"
 
 namespace pellora::app {
 namespace {
@@ -54,6 +56,7 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
 }
 
 Status setup(Services& services) {
+  install_quit_paths(services);
   // The document store opens here, with the storage feature.
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
@@ -76,6 +79,7 @@ int run(std::vector<std::string> args) {
   Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
                     std::move(*context));
   register_commands(services.commands, services);
+  system_entry::register_commands(services.commands, services.system);
   LabWindows lab_windows(services);
   lab::register_commands(services.commands, services.sample, lab_windows);
 
@@ -93,6 +97,7 @@ int run(std::vector<std::string> args) {
     return 1;
   }
   services.desktop = std::move(*desktop);
+  connect_system_entry(services);
   services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
     on_window_event(services, event, prevent);
   });
@@ -102,6 +107,7 @@ int run(std::vector<std::string> args) {
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
+  (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.pool.shutdown();
   return code;
 }

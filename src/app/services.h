@@ -17,6 +17,7 @@
 #include "shell/context.h"
 #include "shell/host.h"
 #include "shell/launch.h"
+#include "system_entry/service.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -29,6 +30,11 @@ struct Services {
         host(std::move(host_record)),
         host_lease(std::move(lease)),
         updates(host.data_root),
+        system({.data_root = host.data_root,
+                .normal = normal,
+                .production = host.profile == protocol::runtime::Profile::production,
+                .autostarted = shell::has_argument(args, "--autostart"),
+                .updates = &updates}),
         sample(host.started),
         context(std::move(built)) {}
 
@@ -37,6 +43,7 @@ struct Services {
   shell::Host host;
   protocol::transport::HostLease host_lease;
   updates::Updates updates;
+  system_entry::Service system;
   lab::Sample sample;
   shell::Context context;
   Pool pool;
