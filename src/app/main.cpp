@@ -12,11 +12,13 @@
 #include "app/document_store.h"
 #include "app/lab_windows.h"
 #include "app/services.h"
+#include "app/system_wiring.h"
 #include "app/window_factory.h"
 #include "app/window_policy.h"
 #include "files/validate_drop_image.h"
 #include "platform/data_root.h"
 #include "platform/status_file.h"
+#include "system_entry/commands.h"
 
 namespace pellora::app {
 namespace {
@@ -56,6 +58,7 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
 }
 
 Status setup(Services& services) {
+  install_quit_paths(services);
   open_document_store(services);
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
@@ -78,6 +81,7 @@ int run(std::vector<std::string> args) {
   Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
                     std::move(*context));
   register_commands(services.commands, services);
+  system_entry::register_commands(services.commands, services.system);
   LabWindows lab_windows(services);
   lab::register_commands(services.commands, services.sample, lab_windows);
   files::add_validate_drop_image(services.commands, services.import_slot,
@@ -98,6 +102,7 @@ int run(std::vector<std::string> args) {
     return 1;
   }
   services.desktop = std::move(*desktop);
+  connect_system_entry(services);
   services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
     on_window_event(services, event, prevent);
   });
@@ -107,6 +112,7 @@ int run(std::vector<std::string> args) {
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
+  (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();
   services.pool.shutdown();
   return code;
