@@ -60,8 +60,10 @@ Result<Raster> render(std::string_view text, std::uint32_t side) {
 
   const float s = std::min(static_cast<float>(side) / static_cast<float>(width),
                            static_cast<float>(side) / static_cast<float>(height));
-  const auto cw = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::ceil(width * s)));
-  const auto ch = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::ceil(height * s)));
+  const auto cw = std::max<std::uint32_t>(
+      1, static_cast<std::uint32_t>(std::ceil(static_cast<float>(width) * s)));
+  const auto ch = std::max<std::uint32_t>(
+      1, static_cast<std::uint32_t>(std::ceil(static_cast<float>(height) * s)));
   auto canvas = allocate(cw, ch, Layout::rgba);
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(cw), static_cast<int>(ch)));

@@ -5,8 +5,11 @@
 #include <mutex>
 
 #include "fixture.h"
+#include "image/decode.h"
+#include "image/png_encode.h"
 #include "storage/appearance_commands.h"
 #include "storage/appearance_icon.h"
+#include "storage/appearance_icon_commands.h"
 #include "storage/assets.h"
 
 namespace pellora::storage::testing {
@@ -26,6 +29,19 @@ class SentEvents : public shell::Events {
   std::mutex mutex_;
   std::vector<std::pair<std::string, std::string>> sent;
 };
+
+// A flat grey PNG of `w` × `h`.
+std::string png(std::uint32_t w, std::uint32_t h) {
+  auto raster = image::allocate(w, h, image::Layout::gray);
+  std::fill_n(raster->pixels.get(), raster->stride * h, std::uint8_t{90});
+  return *image::encode_png(*raster);
+}
+
+std::pair<std::uint32_t, std::uint32_t> size_of(const std::string& bytes) {
+  auto decoded = image::decode(bytes);
+  EXPECT_TRUE(decoded) << decoded.error();
+  return decoded ? std::pair{decoded->info.width, decoded->info.height} : std::pair{0u, 0u};
+}
 
 constexpr std::string_view kRequired =
     R"("version":1,"revision":3,"theme":"light","material":"glass","opacity":0.9,)"
@@ -272,6 +288,65 @@ TEST_F(AppearanceTest, AssetIconsHoldTheirReferenceAndFallBackWhenGone) {
   Appearance note_image = *mended;
   note_image.icon = {IconKind::asset, add_asset("not an icon")};
   EXPECT_EQ(set(note_image).error(), "图标不是已导入的私有素材");
+}
+
+TEST(IconNormalising, ScalesRastersToFitAndChecksSizesFirst) {
+  struct Case {
+    std::uint32_t w, h, want_w, want_h;
+  };
+  for (const auto& c : {Case{16, 16, 256, 256}, Case{300, 100, 256, 85}, Case{48, 16, 256, 85},
+                        Case{4096, 976, 256, 61}}) {
+    auto icon = appearance::normalize_icon(png(c.w, c.h));
+    ASSERT_TRUE(icon) << icon.error();
+    EXPECT_EQ(size_of(*icon), std::pair(c.want_w, c.want_h)) << c.w << "x" << c.h;
+  }
+  EXPECT_EQ(appearance::normalize_icon(png(2001, 2000)).error(),
+            "图标须在 400 万像素、单边 4096 像素以内");
+  EXPECT_EQ(appearance::normalize_icon("").error(), "图标文件须在 2 MiB 以内");
+  EXPECT_EQ(appearance::normalize_icon(std::string(200'000, '\xff')).error(),
+            "SVG 须在 128 KiB 以内");
+  EXPECT_EQ(appearance::normalize_icon(std::string(100'000, '\xff')).error(),
+            "仅支持 UTF-8 静态 SVG");
+  auto svg = appearance::normalize_icon(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="16"><rect width="48")"
+      R"( height="16"/></svg>)");
+  ASSERT_TRUE(svg) << svg.error();
+  EXPECT_EQ(size_of(*svg), std::pair(256u, 86u));
+}
+
+TEST_F(AppearanceTest, IconImportStoresPrivateIconsOnce) {
+  image::ImportSlot slot;
+  const std::string file = png(20, 10);
+  auto first = appearance::icon_import(*road_, slot, "settings", file);
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(first->width, 256u);
+  EXPECT_EQ(first->height, 128u);
+  auto second = appearance::icon_import(*road_, slot, "settings", file);
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_EQ(second->asset_id, first->asset_id);
+  EXPECT_EQ(scalar("SELECT count(*) FROM icon_assets"), 1);
+
+  auto bytes = appearance::icon_asset(*road_, "preview", first->asset_id);
+  ASSERT_TRUE(bytes) << bytes.error();
+  EXPECT_EQ(size_of(bytes->bytes), std::pair(256u, 128u));
+
+  EXPECT_EQ(appearance::icon_import(*road_, slot, "main", file).error(),
+            "此操作仅允许设置窗口调用");
+  EXPECT_EQ(appearance::icon_import(*road_, slot, "settings", std::nullopt).error(),
+            "需要二进制图标");
+  EXPECT_EQ(appearance::icon_import(*road_, slot, "settings", std::string(2'097'153, 'a')).error(),
+            "图标文件须在 2 MiB 以内");
+  {
+    auto held = slot.try_take();
+    EXPECT_EQ(appearance::icon_import(*road_, slot, "settings", file).error(),
+              "正在处理另一张图片，请稍后再试");
+  }
+  std::string upper = first->asset_id;
+  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+  EXPECT_EQ(appearance::icon_asset(*road_, "settings", upper).error(), "无效图标标识");
+  EXPECT_EQ(appearance::icon_asset(*road_, "settings", add_asset(png(3, 3))).error(),
+            "图标不是已导入的私有素材");
+  EXPECT_EQ(appearance::icon_asset(*road_, "clipboard", first->asset_id).error(), "不允许读取图标");
 }
 
 }  // namespace
