@@ -17,6 +17,7 @@
 #include "app/window_policy.h"
 #include "files/validate_drop_image.h"
 #include "platform/data_root.h"
+#include "platform/links.h"
 #include "platform/status_file.h"
 #include "system_entry/commands.h"
 
@@ -28,14 +29,6 @@ constexpr int kFatal = 101;
 [[noreturn]] void fatal(const std::string& line) {
   std::cerr << line << '\n';
   std::exit(kFatal);
-}
-
-// Only the strict form of the application's own page stays in a window.
-bool own_page(std::string_view address) {
-  // Replaced by the links feature's local_navigation once it exists.
-  return address == "app://localhost/" || address.starts_with("app://localhost/?") ||
-         address == "app://localhost/index.html" ||
-         address.starts_with("app://localhost/index.html?");
 }
 
 // Another instance holds the lease: a quiet launch ends at once; an interactive one asks the
@@ -93,7 +86,9 @@ int run(std::vector<std::string> args) {
   options.version = services.context.version_text;
   options.window_icon = services.context.window_icon;
   options.automation = run_id.has_value();
-  options.navigation_allowed = own_page;
+  options.navigation_allowed = [](std::string_view address) {
+    return platform::links::local_navigation(address, false);
+  };
   auto desktop = native::Desktop::start(std::move(options), services.context.assets,
                                         services.context.permissions, services.commands);
   if (!desktop) {
