@@ -4,9 +4,11 @@
 
 #include <functional>
 
+#include "base/main_queue.h"
 #include "base/result.h"
 #include "island/motion.h"
 #include "shell/commands.h"
+#include "storage/commands.h"
 
 namespace pellora::island {
 
@@ -19,5 +21,10 @@ struct CommandContext {
 
 // Registers island_layout, motion_action and window_controls. The service outlives the table.
 void register_commands(shell::Commands& commands, motion::Motion& motion, CommandContext context);
+
+// Registers window_configure (settings window) and storage_settings (main window), which save
+// the island's placement in the settings row. Everything passed outlives the table.
+void register_window_commands(shell::Commands& commands, motion::Motion& motion,
+                              storage::Road& road, MainQueue& main);
 
 }  // namespace pellora::island

@@ -58,6 +58,7 @@ class Motion {
 
   std::optional<WindowMemory> current_window_memory();
   bool expanded();
+  bool main_window_exists() const { return desktop_.has_window("main"); }
   Result<geometry::Rect> screen();
   // The last published layout, for island_layout.
   Result<Layout> layout();
