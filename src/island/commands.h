@@ -14,9 +14,10 @@ namespace pellora::island {
 
 struct CommandContext {
   bool agent_start = false;  // launched by the command line: never opens by itself
-  // The main-thread step of motion_action; the lifecycle puts itself in front of the motion
-  // service here. Empty: the action goes straight to the service.
-  std::function<Status(const motion::Action&)> step;
+  // Whether the lifecycle swallows the action (or its failure); empty lets every action through.
+  std::function<Result<bool>(const motion::Action&)> intercept;
+  // The lifecycle's hidden flag; empty: never hidden.
+  std::function<bool()> hidden;
 };
 
 // Registers island_layout, motion_action and window_controls. The service outlives the table.
