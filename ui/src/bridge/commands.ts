@@ -92,6 +92,7 @@ export interface Events {
   "update-prepare": number;
   "update-ended": number;
   "update-state": UpdateStatus;
+  "window-blur": null;
 }
 
 export type CommandName = keyof Commands;

@@ -48,15 +48,18 @@ export class ImageView implements NodeView {
     this.img.addEventListener("keydown", (event) => {
       if (event.key === "Enter" || event.key === " ") void this.preview();
     });
-    if (!this.near) {
-      const root = this.view.dom.closest(".note-editor-scroll");
-      this.observer = new IntersectionObserver((entries) => this.onNear(entries), {
-        root,
-        rootMargin: `${NEAR_PX}px`,
-      });
-      this.observer.observe(this.dom);
-    }
     this.render();
+    // The view's element joins the page after its node views are made.
+    if (!this.near) queueMicrotask(() => this.watchNearness());
+  }
+
+  private watchNearness(): void {
+    const root = this.view.dom.closest(".note-editor-scroll");
+    this.observer = new IntersectionObserver((entries) => this.onNear(entries), {
+      root,
+      rootMargin: `${NEAR_PX}px`,
+    });
+    this.observer.observe(this.dom);
   }
 
   private get assetId(): string | null {
