@@ -21,7 +21,12 @@ export interface EditorApi {
   protectsInput(event?: KeyboardEvent | null): boolean;
   consumeEscape(event: KeyboardEvent): boolean;
   prepareSearch(): void;
+  locateSearch(terms: string[], fileNames: ReadonlyMap<string, string>): void;
+  clearSearchHighlight(): void;
   scrollToTop(): void;
+  // The insertion point for a drop at this pointer position; a drop line shows it.
+  dropAnchor(x: number, y: number): number;
+  clearDrop(): void;
   trackDrop(target: InsertTarget): () => void;
   focus(): void;
 }

@@ -3,6 +3,7 @@ import type { Editor } from "@tiptap/core";
 import { TextSelection } from "@tiptap/pm/state";
 import { convertBlock, isConvertible, markState } from "./blocks";
 import type { JsonNode } from "./json";
+import { locateTerm } from "./search";
 import { slashItems, slashText } from "./slash";
 import { doc, p, testEditor, text } from "./testing/editor";
 
@@ -65,5 +66,18 @@ describe("block menu and bubble", () => {
     expect(markState(editor, "bold")).toBe("on");
     editor.commands.undo();
     expect(markState(editor, "bold")).toBe("mixed");
+  });
+});
+
+describe("search term location", () => {
+  it.each<[string, string[], [number, number] | null]>([
+    ["Hello World", ["world"], [6, 11]],
+    ["abc", ["c", "b"], [1, 2]],
+    ["ab", ["b", "ab"], [0, 2]],
+    ["İstanbul x", ["x"], [9, 10]],
+    ["none", ["zz"], null],
+  ])("%s %j", (text, terms, expected) => {
+    const found = locateTerm(text, terms);
+    expect(found ? [found.start, found.end] : null).toEqual(expected);
   });
 });
