@@ -58,3 +58,26 @@ describe("editor component", () => {
     expect(api.canSwitch()).toBe(true);
   });
 });
+
+describe("file cards", () => {
+  it("select with the primary modifier and leave together in one undo step", async () => {
+    const ref = (c: string) => c.repeat(64);
+    const card = (c: string) => ({ type: "file", attrs: { refId: ref(c) } });
+    const { target } = mountEditor({ a: doc(p("x"), card("a"), card("b"), card("c")) });
+    const cards = [...target.querySelectorAll<HTMLElement>(".file-card")];
+    expect(cards).toHaveLength(3);
+    const press = (el: HTMLElement, ctrlKey: boolean) =>
+      el.dispatchEvent(new MouseEvent("pointerdown", { bubbles: true, button: 0, ctrlKey }));
+    press(cards[0]!, false);
+    press(cards[2]!, true);
+    await Promise.resolve();
+    const selected = () =>
+      cards.map((c) => c.parentElement?.dataset["fileSelected"] ?? c.dataset["fileSelected"]);
+    expect(selected()).toEqual(["true", "false", "true"]);
+    cards[0]!.dispatchEvent(new KeyboardEvent("keydown", { key: "Delete", bubbles: true }));
+    const left = [...target.querySelectorAll<HTMLElement>(".file-card")].map(
+      (c) => c.dataset["fileRef"],
+    );
+    expect(left).toEqual([ref("b")]);
+  });
+});

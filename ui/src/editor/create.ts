@@ -7,6 +7,7 @@ import type { Transaction } from "@tiptap/pm/state";
 import type { CompositionGuard } from "../shared/input";
 import { formatShortcut } from "../shared/keyboard";
 import { editorExtensions } from "./extensions";
+import { FileSelection } from "./file-selection";
 import { BlockIdentity } from "./identity";
 import type { JsonNode } from "./json";
 import { NoteClipboard } from "./paste";
@@ -41,6 +42,7 @@ export function createNoteEditor(setup: NoteEditorSetup): Editor {
       ...editorExtensions(),
       ...(setup.identified ? [BlockIdentity] : []),
       NoteClipboard,
+      FileSelection,
       BubbleMenu.configure({
         element: setup.bubble,
         shouldShow: () => setup.shouldShowBubble(),
