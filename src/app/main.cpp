@@ -9,11 +9,13 @@
 
 #include "app/context_thread.h"
 #include "app/core_commands.h"
+#include "app/document_store.h"
 #include "app/lab_windows.h"
 #include "app/services.h"
 #include "app/system_wiring.h"
 #include "app/window_factory.h"
 #include "app/window_policy.h"
+#include "files/validate_drop_image.h"
 #include "platform/data_root.h"
 #include "platform/status_file.h"
 #include "system_entry/commands.h"
@@ -57,7 +59,7 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
 
 Status setup(Services& services) {
   install_quit_paths(services);
-  // The document store opens here, with the storage feature.
+  open_document_store(services);
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
     PL_TRY(create_window_route(services, "clipboard", "appearance"));
@@ -82,11 +84,14 @@ int run(std::vector<std::string> args) {
   system_entry::register_commands(services.commands, services.system);
   LabWindows lab_windows(services);
   lab::register_commands(services.commands, services.sample, lab_windows);
+  files::add_validate_drop_image(services.commands, services.import_slot,
+                                 services.normal || shell::has_argument(services.args, "--poc-04"));
 
   native::DesktopOptions options;
   options.webview_dir = (*root / "webview").string();
   options.policy = services.context.policy;
   options.version = services.context.version_text;
+  options.window_icon = services.context.window_icon;
   options.automation = run_id.has_value();
   options.navigation_allowed = own_page;
   auto desktop = native::Desktop::start(std::move(options), services.context.assets,
@@ -108,6 +113,7 @@ int run(std::vector<std::string> args) {
   });
   int code = services.desktop->run();
   (void)services.system.on_run_event(system_entry::RunEvent::exit);
+  services.import_slot.close();
   services.pool.shutdown();
   return code;
 }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/pool.h"
+#include "image/import_slot.h"
 #include "lab/sample.h"
 #include "native/desktop.h"
 #include "protocol/host_lease.h"
@@ -17,6 +19,9 @@
 #include "shell/context.h"
 #include "shell/host.h"
 #include "shell/launch.h"
+#include "storage/assets_commands.h"
+#include "storage/commands.h"
+#include "storage/store.h"
 #include "system_entry/service.h"
 #include "updates/updates.h"
 
@@ -49,6 +54,12 @@ struct Services {
   Pool pool;
   shell::Commands commands{pool};
   std::unique_ptr<native::Desktop> desktop;
+  // The one permit shared by every image and icon import.
+  image::ImportSlot import_slot;
+  // Opened by the setup hook; its commands are registered there, before any window exists.
+  std::unique_ptr<storage::Storage> store;
+  std::optional<storage::Road> store_road;
+  std::optional<storage::AssetCommands> asset_road;
 };
 
 }  // namespace pellora::app

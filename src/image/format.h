@@ -2,11 +2,25 @@
 // file is named here before any decoder sees it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace pellora::image {
 
-enum class Format { unknown, png, jpeg, webp, bmp, gif, tiff, ico, heif, psd, jpeg_xl, svg };
+enum class Format : std::uint8_t {
+  unknown,
+  png,
+  jpeg,
+  webp,
+  bmp,
+  gif,
+  tiff,
+  ico,
+  heif,
+  psd,
+  jpeg_xl,
+  svg
+};
 
 Format recognise(std::string_view bytes);
 

@@ -31,6 +31,16 @@ void on_message(j_common_ptr info, int level) {
     on_error(info);
 }
 
+// A progressive file may hold any number of scans, each a pass over every coefficient; real
+// encoders write about ten. More than this is a file built to keep the decoder busy.
+constexpr int kMaxScans = 500;
+
+void on_progress(j_common_ptr info) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > kMaxScans)
+    on_error(info);
+}
+
 class JpegDecoder final : public Decoder {
  public:
   explicit JpegDecoder(std::string_view bytes) : bytes_(bytes) {
@@ -48,6 +58,8 @@ class JpegDecoder final : public Decoder {
       return false;
     jpeg_create_decompress(&info_);
     created_ = true;
+    progress_.progress_monitor = on_progress;
+    info_.progress = &progress_;
     info_.mem->max_memory_to_use = kDecodeBudget;
     jpeg_mem_src(&info_, reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size());
     jpeg_save_markers(&info_, JPEG_APP0 + 1, 0xffff);
@@ -132,6 +144,7 @@ class JpegDecoder final : public Decoder {
   std::string_view bytes_;
   jpeg_decompress_struct info_{};
   ErrorManager errors_{};
+  jpeg_progress_mgr progress_{};
   bool created_ = false;
   bool cmyk_ = false;
   Header header_;

@@ -12,7 +12,7 @@
 namespace pellora::image {
 
 // Channel orders as the decoders produce them.
-enum class Layout { gray, gray_alpha, rgb, rgba };
+enum class Layout : std::uint8_t { gray, gray_alpha, rgb, rgba };
 
 constexpr std::size_t channels(Layout layout) {
   switch (layout) {

@@ -44,7 +44,7 @@ Taps make_taps(std::uint32_t source, std::uint32_t target, Filter filter) {
     float* w = &taps.weights[std::size_t{i} * taps.span];
     double sum = 0;
     for (std::int64_t j = lo; j <= hi; ++j) {
-      w[j - lo] = static_cast<float>(kernel(filter, (j + 0.5 - center) / stretch));
+      w[j - lo] = static_cast<float>(kernel(filter, (double(j) + 0.5 - center) / stretch));
       sum += w[j - lo];
     }
     if (sum == 0) {

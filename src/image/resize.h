@@ -10,7 +10,7 @@
 
 namespace pellora::image {
 
-enum class Filter {
+enum class Filter : std::uint8_t {
   triangle,  // fast: a tent over each source pixel's footprint, for thumbnails
   lanczos3,  // sharp: windowed sinc of radius 3, for display renditions
 };

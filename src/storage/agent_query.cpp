@@ -44,10 +44,13 @@ std::string term_condition(int n, bool link) {
   const std::string p = "?" + std::to_string(n);
   std::string sql = "(" + title_test(n) + " OR unicode_contains(s.search_text, " + p + ")";
   if (!link) {
-    sql += " OR (s.files IS NULL AND EXISTS (SELECT 1 FROM page_file_refs pf JOIN file_refs f "
-           "ON f.ref_id = pf.ref_id WHERE pf.page_id = s.page_id AND unicode_contains(f.name, " +
-           p + "))) OR (s.files IS NOT NULL AND EXISTS (SELECT 1 FROM json_each(s.files) x "
-           "JOIN file_refs f ON f.ref_id = x.value WHERE unicode_contains(f.name, " + p + ")))";
+    sql +=
+        " OR (s.files IS NULL AND EXISTS (SELECT 1 FROM page_file_refs pf JOIN file_refs f "
+        "ON f.ref_id = pf.ref_id WHERE pf.page_id = s.page_id AND unicode_contains(f.name, " +
+        p +
+        "))) OR (s.files IS NOT NULL AND EXISTS (SELECT 1 FROM json_each(s.files) x "
+        "JOIN file_refs f ON f.ref_id = x.value WHERE unicode_contains(f.name, " +
+        p + ")))";
   }
   return sql + ")";
 }
@@ -80,7 +83,8 @@ Status json_read(const json::Value& value, Overlay& overlay) {
                                                          "files"};
   for (const auto& [key, item] : value.as_object()) {
     bool known = false;
-    for (auto k : kKeys) known = known || k == key;
+    for (auto k : kKeys)
+      known = known || k == key;
     if (!known)
       return fail("unknown field `" + key + "`");
   }

@@ -46,7 +46,8 @@ struct Entry {
   static constexpr auto json_fields() {
     return std::tuple{json::field("pageId", &Entry::page_id), json::field("title", &Entry::title),
                       json::field("summary", &Entry::summary),
-                      json::field("revision", &Entry::revision), json::field("state", &Entry::state)};
+                      json::field("revision", &Entry::revision),
+                      json::field("state", &Entry::state)};
   }
 };
 

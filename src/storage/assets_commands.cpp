@@ -1,19 +1,11 @@
 #include "storage/assets_commands.h"
 
 #include "image/limits.h"
+#include "storage/commands.h"
 #include "storage/pages.h"
 
 namespace pellora::storage {
 namespace {
-
-constexpr const char* kMainOnly = "Only the main window may mutate the sample";
-
-// The windows that read pages. The settings and search windows see only their collections.
-Status require_reader(std::string_view label) {
-  if (label == "main" || label == "search" || label == "settings")
-    return {};
-  return fail("此窗口无页面管理权限");
-}
 
 Result<ImportedImage> import(AssetCommands& services, std::string_view label,
                              std::optional<std::string_view> raw_body) {
@@ -88,22 +80,22 @@ void add_asset_commands(shell::Commands& commands, AssetCommands& services) {
   using shell::Caller;
   using shell::Runs;
   commands.add("storage_import", Runs::async, shell::raw_body,
-               [&services](const Caller& caller, const std::string& body) {
+               [&services](const Caller& caller, std::optional<std::string_view> body) {
                  return storage_import(services, caller.label, body);
                });
   commands.add("image_import", Runs::async, shell::raw_body,
-               [&services](const Caller& caller, const std::string& body) {
+               [&services](const Caller& caller, std::optional<std::string_view> body) {
                  return image_import(services, caller.label, body);
                });
   commands.add("storage_asset", Runs::async, {"id"},
-               [&services](const Caller& caller, std::string id) {
+               [&services](const Caller& caller, const std::string& id) {
                  return storage_asset(services, caller.label, id);
                });
-  commands.add(
-      "storage_thumbnail", Runs::async, {"id", "pixelWidth"},
-      [&services](const Caller& caller, std::string id, std::optional<std::uint32_t> pixel_width) {
-        return storage_thumbnail(services, caller.label, id, pixel_width);
-      });
+  commands.add("storage_thumbnail", Runs::async, {"id", "pixelWidth"},
+               [&services](const Caller& caller, const std::string& id,
+                           std::optional<std::uint32_t> pixel_width) {
+                 return storage_thumbnail(services, caller.label, id, pixel_width);
+               });
 }
 
 }  // namespace pellora::storage

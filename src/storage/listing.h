@@ -25,11 +25,11 @@ struct Entry {
   std::optional<std::string> thumbnail;
 
   static constexpr auto json_fields() {
-    return std::tuple{json::field("pageId", &Entry::page_id), json::field("title", &Entry::title),
-                      json::field("summary", &Entry::summary),
-                      json::field("revision", &Entry::revision), json::field("date", &Entry::date),
-                      json::field("from", &Entry::from),
-                      json::field("thumbnail", &Entry::thumbnail)};
+    return std::tuple{
+        json::field("pageId", &Entry::page_id),     json::field("title", &Entry::title),
+        json::field("summary", &Entry::summary),    json::field("revision", &Entry::revision),
+        json::field("date", &Entry::date),          json::field("from", &Entry::from),
+        json::field("thumbnail", &Entry::thumbnail)};
   }
 };
 
@@ -42,8 +42,8 @@ struct Listing {
   }
 };
 
-[[nodiscard]] Result<Listing> list(Repository& repo, std::string_view state,
-                                   std::string_view query, std::uint32_t offset);
+[[nodiscard]] Result<Listing> list(Repository& repo, std::string_view state, std::string_view query,
+                                   std::uint32_t offset);
 // An archived or deleted page, read-only.
 [[nodiscard]] Result<Page> read_only_page(Repository& repo, std::string_view id,
                                           std::string_view state);

@@ -23,10 +23,9 @@ struct Metadata {
   std::uint64_t revision = 0;
 
   static constexpr auto json_fields() {
-    return std::tuple{json::field("pageId", &Metadata::page_id),
-                      json::field("title", &Metadata::title),
-                      json::field("state", &Metadata::state),
-                      json::field("revision", &Metadata::revision)};
+    return std::tuple{
+        json::field("pageId", &Metadata::page_id), json::field("title", &Metadata::title),
+        json::field("state", &Metadata::state), json::field("revision", &Metadata::revision)};
   }
 };
 

@@ -95,6 +95,11 @@ TEST(Decode, ReadsOrientationFromPngAndBigEndianExif) {
   EXPECT_EQ(exif_orientation(std::string("II*\0\x08\0\0\0\0\0", 10)), 1);  // no tag
   EXPECT_FALSE(exif_orientation(fx::exif(9, false)));
   EXPECT_EQ(message(fx::jpeg_quadrants(16, 16, 9)), "图片方向信息无法读取");
+  auto webp = decode(fx::webp_oriented(30, 20, 8));
+  ASSERT_TRUE(webp) << webp.error();
+  EXPECT_EQ(webp->info.width, 20u);
+  EXPECT_EQ(webp->info.height, 30u);
+  EXPECT_EQ(message(fx::webp_oriented(30, 20, 0)), "图片方向信息无法读取");
 }
 
 TEST(Decode, WebpAndBmp) {
@@ -226,6 +231,22 @@ TEST(Decode, CmykJpegBecomesRgb) {
   EXPECT_NEAR(px[0], 0, 4);
   EXPECT_NEAR(px[1], 255, 4);
   EXPECT_NEAR(px[2], 255, 4);
+}
+
+// Repeats the last scan of a progressive file: each copy is another pass for the decoder.
+TEST(Decode, RefusesJpegWithEndlessScans) {
+  std::string file = fx::jpeg_solid(16, 16, true);
+  const std::size_t last_scan = file.rfind(std::string_view("\xFF\xDA", 2));
+  const std::size_t end = file.rfind(std::string_view("\xFF\xD9", 2));
+  ASSERT_LT(last_scan, end);
+  const std::string scan = file.substr(last_scan, end - last_scan);
+  std::string many = file.substr(0, end);
+  for (int i = 0; i < 600; ++i)
+    many += scan;
+  many += file.substr(end);
+  EXPECT_EQ(message(many), "图片数据无法解码");
+  std::string few = file.substr(0, end) + scan + scan + file.substr(end);
+  EXPECT_EQ(message(few), "decoded");
 }
 
 TEST(Decode, ProgressiveJpegDecodes) {

@@ -323,6 +323,22 @@ std::string webp_animated() {
   return bytes;
 }
 
+std::string webp_oriented(std::uint32_t width, std::uint32_t height, int orientation) {
+  const std::string still = webp(width, height, false, true);
+  const WebPData image{reinterpret_cast<const std::uint8_t*>(still.data()), still.size()};
+  WebPMux* mux = WebPMuxCreate(&image, 1);
+  const std::string block = exif(orientation, false);
+  const WebPData chunk{reinterpret_cast<const std::uint8_t*>(block.data()), block.size()};
+  WebPMuxSetChunk(mux, "EXIF", &chunk, 1);
+  WebPData out;
+  WebPDataInit(&out);
+  WebPMuxAssemble(mux, &out);
+  std::string bytes(reinterpret_cast<const char*>(out.bytes), out.size);
+  WebPDataClear(&out);
+  WebPMuxDelete(mux);
+  return bytes;
+}
+
 std::string webp_header_only(std::uint32_t width, std::uint32_t height, bool alpha) {
   const std::uint32_t bits = (width - 1) | ((height - 1) << 14) | (std::uint32_t{alpha} << 28);
   std::string stream(1, '\x2f');

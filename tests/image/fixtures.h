@@ -44,6 +44,8 @@ std::string jpeg_cmyk(std::uint32_t width, std::uint32_t height, const std::uint
 
 std::string webp(std::uint32_t width, std::uint32_t height, bool alpha, bool lossless);
 std::string webp_animated();
+// A lossless WebP of `width` × `height` carrying an EXIF chunk with the orientation.
+std::string webp_oriented(std::uint32_t width, std::uint32_t height, int orientation);
 // A lossless WebP header claiming the size, with no real bitstream behind it.
 std::string webp_header_only(std::uint32_t width, std::uint32_t height, bool alpha);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/json.h"
+#include "base/sha256.h"
 #include "storage/pages.h"
 #include "storage/store.h"
 
@@ -78,6 +79,15 @@ class StoreTest : public ::testing::Test {
 
   Result<Receipt> save(const Page& page, std::string request = "r") {
     return with([&](Repository& repo) { return save_with_link(repo, request, page, {}); });
+  }
+
+  // Registers an image the way the asset store leaves it: a row and a file named by digest.
+  std::string add_asset(const std::string& bytes) {
+    const std::string id = sha256_hex(bytes);
+    write_file(root_ / "assets" / id, bytes);
+    exec("INSERT INTO assets(asset_id, mime, bytes) VALUES('" + id + "', 'image/png', " +
+         std::to_string(bytes.size()) + ")");
+    return id;
   }
 
   // One integer of a single-row query.

@@ -75,14 +75,15 @@ TEST_F(QueriesTest, AgentFileNamesFollowTheOverlayList) {
 }
 
 TEST_F(QueriesTest, AgentLimitsAndPaging) {
-  for (int i = 0; i < 3; ++i) add("p" + std::to_string(i), "", std::string(200, 'x'));
+  for (int i = 0; i < 3; ++i)
+    add("p" + std::to_string(i), "", std::string(200, 'x'));
   auto run = [&](std::string scope, std::uint32_t offset, std::uint32_t limit) {
     return with([&](Repository& repo) {
       return agent_query::query_pages(repo, "", scope, offset, limit, {}, std::nullopt);
     });
   };
-  for (auto [scope, offset, limit] : {std::tuple{"Daily", 0u, 1u}, {"all", 0u, 0u},
-                                      {"all", 0u, 101u}, {"all", 1'000'001u, 1u}})
+  for (auto [scope, offset, limit] :
+       {std::tuple{"Daily", 0u, 1u}, {"all", 0u, 0u}, {"all", 0u, 101u}, {"all", 1'000'001u, 1u}})
     EXPECT_EQ(run(scope, offset, limit).error(), "Invalid query or pagination");
   auto first = run("all", 0, 2);
   EXPECT_TRUE(first->more);
@@ -117,8 +118,8 @@ Page linking(std::uint64_t revision, const std::string& target, const std::strin
 TEST_F(QueriesTest, LinkCreateIsAtomicAndRepeatable) {
   add("src", "S", "");
   auto create = [&](const Page& p, std::string target, std::string block, std::uint64_t base) {
-    auto r = with(
-        [&](Repository& repo) { return note_links::create(repo, p, target, block, base); });
+    auto r =
+        with([&](Repository& repo) { return note_links::create(repo, p, target, block, base); });
     return r ? std::string("ok") : r.error();
   };
   auto confirm = [&](const Page& p, std::string target) {
@@ -148,12 +149,13 @@ TEST_F(QueriesTest, LinkMetadataAndPicker) {
   add("d", "D", "", "deleted");
   add("arch", "Find me", "", "archived");
   add("src", "Find me too", "");
-  auto meta = with([](Repository& repo) {
-                return note_links::metadata(repo, {"a", "d", "a", "missing",
-                                                   std::string("a\0x", 3)});
-              }).value();
+  auto meta =
+      with([](Repository& repo) {
+        return note_links::metadata(repo, {"a", "d", "a", "missing", std::string("a\0x", 3)});
+      }).value();
   std::vector<std::string> seen;
-  for (const auto& m : meta) seen.push_back(m.page_id + ":" + m.state);
+  for (const auto& m : meta)
+    seen.push_back(m.page_id + ":" + m.state);
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (Ids{"a:daily", "d:deleted"}));
   auto pick = [&](bool archived, std::vector<Overlay> live = {}) {
@@ -161,7 +163,8 @@ TEST_F(QueriesTest, LinkMetadataAndPicker) {
     auto r = with([&](Repository& repo) {
       return note_links::query(repo, "src", "find", archived, 0, live);
     });
-    for (const auto& e : r.value().items) out.push_back(e.page_id + ":" + e.summary);
+    for (const auto& e : r.value().items)
+      out.push_back(e.page_id + ":" + e.summary);
     return out;
   };
   EXPECT_EQ(pick(false), (Ids{}));
@@ -196,7 +199,8 @@ TEST_F(QueriesTest, OrganizationListing) {
   EXPECT_EQ(list("daily", "", 1'000'001).error(), "无效列表请求");
   EXPECT_TRUE(list("daily", "", 1'000'000).has_value());
   std::string chinese;
-  for (int i = 0; i < 512; ++i) chinese += "字";
+  for (int i = 0; i < 512; ++i)
+    chinese += "字";
   EXPECT_TRUE(list("daily", chinese, 0).has_value());
   EXPECT_EQ(list("daily", std::string(513, 'a'), 0).error(),
             "搜索词过长，请精简至 512 个字符以内。");

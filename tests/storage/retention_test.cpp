@@ -23,14 +23,6 @@ class RetentionTest : public StoreTest {
     return purged.value_or(999);
   }
 
-  std::string add_asset(const std::string& bytes) {
-    const std::string id = sha256_hex(bytes);
-    write_file(root_ / "assets" / id, bytes);
-    exec("INSERT INTO assets(asset_id, mime, bytes) VALUES('" + id + "', 'image/png', " +
-         std::to_string(bytes.size()) + ")");
-    return id;
-  }
-
   void deleted_page(const std::string& id, std::int64_t deleted_at, const std::string& asset = "") {
     ASSERT_TRUE(save(page_of(id, 1, "")).has_value());
     exec("UPDATE pages SET state = 'deleted', deleted_from = 'daily', deleted_at = " +

@@ -17,15 +17,6 @@ class SaveTest : public StoreTest {
     ASSERT_TRUE(open().ready());
   }
 
-  // Registers an image the way the asset store leaves it: a row and a file named by digest.
-  std::string add_asset(const std::string& bytes) {
-    const std::string id = sha256_hex(bytes);
-    write_file(root_ / "assets" / id, bytes);
-    exec("INSERT INTO assets(asset_id, mime, bytes) VALUES('" + id + "', 'image/png', " +
-         std::to_string(bytes.size()) + ")");
-    return id;
-  }
-
   static Page with_image(std::string id, std::uint64_t revision, const std::string& asset) {
     return Page{std::move(id), 1, revision, "",
                 parse(R"({"type":"doc","content":[{"type":"image","attrs":{"assetId":")" + asset +
