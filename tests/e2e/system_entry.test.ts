@@ -4,11 +4,12 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { key } from "./lib/input.ts";
+import { clickCentre, key } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { waitFor, within } from "./lib/wait.ts";
+import { findWindows, geometry } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 
@@ -24,6 +25,13 @@ const RECORD_EVENTS = `
     };
   }`;
 
+async function recordedEvents(app: RunningApp): Promise<[string, string][]> {
+  return ((await app.driver.executeScript("return window.__seenEvents")) ?? []) as [
+    string,
+    string,
+  ][];
+}
+
 describe("system entry", { skip }, () => {
   let rig: Rig;
   let app: RunningApp;
@@ -38,8 +46,7 @@ describe("system entry", { skip }, () => {
     await rig?.stop();
   });
 
-  const seen = async () =>
-    (await app.driver.executeScript("return window.__seenEvents")) as [string, string][];
+  const seen = () => recordedEvents(app);
 
   test("once ready, the global shortcut is live and reaches the main window", async () => {
     const ready = await callHost(app.driver, "system_ready");
@@ -86,5 +93,43 @@ describe("system entry", { skip }, () => {
     sent.catch(() => undefined);
     const exit = await within("pellora to exit", program.exited, 30_000);
     assert.equal(exit.code, 0, program.output());
+  });
+});
+
+describe("status item in a tray", { skip }, () => {
+  let rig: Rig;
+  let app: RunningApp;
+  before(async () => {
+    rig = await Rig.start();
+    rig.launch("trayer", ["--edge", "top", "--align", "right", "--widthtype", "request"]);
+    app = await RunningApp.start(rig, { args: [] });
+    await switchToWindow(app.driver, "main");
+    await app.driver.executeScript(RECORD_EVENTS);
+  });
+  after(async () => {
+    await app?.stop();
+    await rig?.stop();
+  });
+
+  test("its menu's exit asks the main window to save and exit", async () => {
+    const ready = await callHost(app.driver, "system_ready");
+    assert.equal(ready.status, 200, ready.text);
+    const status = JSON.parse((await callHost(app.driver, "system_status")).text);
+    assert.deepEqual(status.errors, []);
+    const pid = await app.pellora.program.pid();
+    // The embedded icon: a small viewable window of ours inside the tray.
+    const icon = await waitFor("the tray icon", async () => {
+      for (const id of await findWindows(rig.display, { pid })) {
+        const box = await geometry(rig.display, id).catch(() => null);
+        if (box?.mapped && box.width <= 64 && box.height <= 64 && box.y < 64) return box;
+      }
+      return null;
+    });
+    await clickCentre(rig.display, icon);
+    // Up from an open menu with nothing selected picks its last entry, "退出".
+    await waitFor("the menu to take the keys", async () => {
+      await key(rig.display, "Up", "Return");
+      return (await recordedEvents(app)).some(([name]) => name === "storage-exit-request");
+    });
   });
 });
