@@ -32,14 +32,20 @@ async function recordedEvents(app: RunningApp): Promise<[string, string][]> {
   ][];
 }
 
+// An ordinary launch whose main page records the host events it receives.
+async function startRecording(rig: Rig): Promise<RunningApp> {
+  const app = await RunningApp.start(rig, { args: [] });
+  await switchToWindow(app.driver, "main");
+  await app.driver.executeScript(RECORD_EVENTS);
+  return app;
+}
+
 describe("system entry", { skip }, () => {
   let rig: Rig;
   let app: RunningApp;
   before(async () => {
     rig = await Rig.start();
-    app = await RunningApp.start(rig, { args: [] });
-    await switchToWindow(app.driver, "main");
-    await app.driver.executeScript(RECORD_EVENTS);
+    app = await startRecording(rig);
   });
   after(async () => {
     await app?.stop();
@@ -102,9 +108,7 @@ describe("status item in a tray", { skip }, () => {
   before(async () => {
     rig = await Rig.start();
     rig.launch("trayer", ["--edge", "top", "--align", "right", "--widthtype", "request"]);
-    app = await RunningApp.start(rig, { args: [] });
-    await switchToWindow(app.driver, "main");
-    await app.driver.executeScript(RECORD_EVENTS);
+    app = await startRecording(rig);
   });
   after(async () => {
     await app?.stop();
