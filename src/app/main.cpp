@@ -74,7 +74,7 @@ int run(std::vector<std::string> args) {
   Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
                     std::move(*context));
   register_commands(services.commands, services);
-  system_entry::register_commands(services.commands, services.system);
+  system_entry::register_commands(services.commands, services.system, services.settings_navigation);
   LabWindows lab_windows(services);
   lab::register_commands(services.commands, services.sample, lab_windows);
   files::add_validate_drop_image(services.commands, services.import_slot,

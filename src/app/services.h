@@ -23,6 +23,7 @@
 #include "storage/commands.h"
 #include "storage/store.h"
 #include "system_entry/service.h"
+#include "system_entry/settings_open.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -49,6 +50,7 @@ struct Services {
   protocol::transport::HostLease host_lease;
   updates::Updates updates;
   system_entry::Service system;
+  system_entry::SettingsNavigation settings_navigation;
   lab::Sample sample;
   shell::Context context;
   Pool pool;
