@@ -1,18 +1,6 @@
 #include "storage/appearance_commands.h"
 
 namespace pellora::storage::appearance {
-namespace {
-
-template <class Op>
-auto step(Road& road, Op&& op) -> decltype(run(road.store, 0, op)) {
-  auto permit = road.lease.read();
-  if (!permit)
-    return fail(permit.error());
-  return run(road.store, std::move(*permit), std::forward<Op>(op));
-}
-
-}  // namespace
-
 Result<Appearance> appearance_get(Road& road, std::string_view caller) {
   if (caller != "main" && caller != "search" && caller != "preview" && caller != "settings" &&
       caller != "clipboard")

@@ -18,6 +18,15 @@ namespace pellora::storage::appearance {
 
 inline constexpr const char* kSettingsOnly = "此操作仅允许设置窗口调用";
 
+// One storage step: one update-lease permit, handed on to the store's runner.
+template <class Op>
+auto step(Road& road, Op&& op) -> decltype(run(road.store, 0, op)) {
+  auto permit = road.lease.read();
+  if (!permit)
+    return fail(permit.error());
+  return run(road.store, std::move(*permit), std::forward<Op>(op));
+}
+
 [[nodiscard]] Result<Appearance> appearance_get(Road& road, std::string_view caller);
 [[nodiscard]] Result<Appearance> appearance_set(Road& road, std::string_view caller,
                                                 const Appearance& record, bool reselect_material);
