@@ -1,5 +1,6 @@
 #include "storage/icon_library.h"
 
+#include <future>
 #include <mutex>
 
 #include "fixture.h"
@@ -228,6 +229,43 @@ TEST_F(IconLibraryCommandsTest, SheetsCentreTheContentBoxInEveryCell) {
         f.raster.row(y)[x * 4 + 3] = 8;
   EXPECT_EQ(with([&](Repository& repo) { return icon_library::store_sheet(repo, faint); }).error(),
             "素材完全透明，没有可显示的内容");
+}
+
+// Every command of the appearance and its icons, reached through the command table.
+TEST_F(IconLibraryCommandsTest, TheTableReadsEachCommandsArguments) {
+  Pool pool;
+  shell::Commands commands(pool);
+  appearance::register_commands(commands, *road_);
+  appearance::register_icon_commands(commands, *road_, slot_);
+  appearance::register_theme_command(
+      commands, [](std::string_view) -> Result<std::string> { return std::string("dark"); });
+  icon_library::register_commands(commands, *road_, slot_);
+  auto call = [&](std::string name, std::string body) {
+    auto answer = std::make_shared<std::promise<shell::Answer>>();
+    auto future = answer->get_future();
+    EXPECT_TRUE(commands.dispatch({std::move(name), std::move(body), false, {"settings"}},
+                                  [answer](shell::Answer a) { answer->set_value(std::move(a)); }));
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    return future.get();
+  };
+  auto saved = call("icon_library_save", R"({"entry":{"id":"","name":"星","emoji":"⭐",)"
+                                         R"("columns":1,"delays":[100],"scale":1,"x":0,"y":0,)"
+                                         R"("poster":0,"revision":0},"revision":0})");
+  ASSERT_EQ(saved.kind, shell::Answer::Kind::json) << saved.body;
+  auto receipt = json::parse_as<icon_library::LibraryReceipt>(saved.body);
+  ASSERT_TRUE(receipt) << receipt.error();
+  EXPECT_EQ(receipt->appearance.revision, 1u);
+
+  auto record = call("appearance_get", "{}");
+  ASSERT_EQ(record.kind, shell::Answer::Kind::json) << record.body;
+  auto set =
+      call("appearance_set", R"({"appearance":)" + record.body + R"(,"reselectMaterial":true})");
+  ASSERT_EQ(set.kind, shell::Answer::Kind::json) << set.body;
+  EXPECT_EQ(json::parse_as<appearance::Appearance>(set.body)->revision, 2u);
+  EXPECT_EQ(call("appearance_system_theme", "{}").body, "\"dark\"");
+  EXPECT_EQ(call("icon_library_list", "{}").kind, shell::Answer::Kind::json);
+  EXPECT_EQ(call("icon_asset", R"({"id":"x"})").body, "无效图标标识");
+  pool.shutdown();
 }
 
 }  // namespace
