@@ -222,6 +222,23 @@ TEST_F(IconLibraryCommandsTest, SheetsCentreTheContentBoxInEveryCell) {
   });
   ASSERT_TRUE(thin) << thin.error();
   EXPECT_EQ(thin->columns, 3u);
+  auto thin_png =
+      with([&](Repository& repo) { return appearance::read_icon(repo, thin->asset_id); });
+  auto thin_sheet = image::decode(*thin_png);
+  ASSERT_TRUE(thin_sheet) << thin_sheet.error();
+  EXPECT_EQ(thin_sheet->info.width, 384u);
+  EXPECT_EQ(thin_sheet->info.height, 128u);
+  const auto thin_alpha = [&](std::uint32_t x, std::uint32_t y) {
+    const auto& r = thin_sheet->raster;
+    return r.row(y)[x * channels(r.layout) + 3];
+  };
+  // 1 × 200 becomes 1 × 112 at (63, 8).
+  EXPECT_EQ(thin_alpha(63, 8), 255);
+  EXPECT_EQ(thin_alpha(63, 119), 255);
+  EXPECT_EQ(thin_alpha(63, 121), 0);
+  EXPECT_EQ(thin_alpha(62, 60), 0);
+  EXPECT_EQ(thin_alpha(64, 60), 0);
+  EXPECT_EQ(thin_alpha(128 + 63, 60), 255);
   auto faint = frames(2, 64, 64, 0, 0, 64, 64);
   for (auto& f : faint)
     for (std::uint32_t y = 0; y < 64; ++y)
