@@ -1,6 +1,7 @@
 // The note store's figures on 10,000 notes of about 2 KB of mixed Chinese and English.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -105,46 +106,57 @@ Row search_row(Fixture& f) {
   return {"one-term search, 10,000 notes", ours, "bare instr(search_text, ?) scan", bare, 1.0};
 }
 
+// Rounds of 20 saves alternate with rounds of 20 bare commits, so that both sides meet the same
+// disk; the best round of each counts.
 Row save_row(Fixture& f) {
-  constexpr int kSaves = 100;
+  constexpr int kRounds = 5;
+  constexpr int kSaves = 20;
   std::mt19937 random(11);
   std::vector<Page> pages;
-  for (int i = 0; i < kSaves; ++i)
+  for (int i = 0; i < kRounds * kSaves; ++i)
     pages.push_back(note(random, "n1", 2 + i));
-  const double ours = best_ms(1, [&] {
-    for (const auto& p : pages) {
-      (void)f.with([&](Repository& repo) { return save_with_link(repo, "r", p, {}); });
-    }
-  });
-  const double bare = best_ms(1, [&] {
-    (void)f.with([&](Repository& repo) -> Status {
-      auto s = repo.db.prepare(
-          "INSERT OR REPLACE INTO pages(page_id, schema_version, revision, title, document_json, "
-          "position, search_text) VALUES('bare', 1, ?1, 't', ?2, -1, ?3)");
-      for (int i = 0; i < kSaves; ++i) {
-        PL_TRY(repo.db.exec("BEGIN IMMEDIATE"));
-        s->bind(1, static_cast<std::int64_t>(i + 1)).bind(2, json::write(pages[i].document));
-        s->bind(3, organization::plain(pages[i].document));
-        PL_TRY(s->run());
-        s->reset();
-        PL_TRY(repo.db.exec("COMMIT"));
-      }
-      return {};
-    });
-  });
-  return {"save a 2 KB page (x100)", ours, "bare durable commit of the row", bare, 2.0};
+  double ours = 1e300;
+  double bare = 1e300;
+  for (int round = 0; round < kRounds; ++round) {
+    ours = std::min(
+        ours, best_ms(1, [&] {
+          for (int i = 0; i < kSaves; ++i) {
+            const Page& p = pages[round * kSaves + i];
+            (void)f.with([&](Repository& repo) { return save_with_link(repo, "r", p, {}); });
+          }
+        }));
+    bare = std::min(
+        bare, best_ms(1, [&] {
+          (void)f.with([&](Repository& repo) -> Status {
+            auto s = repo.db.prepare(
+                "INSERT OR REPLACE INTO pages(page_id, schema_version, revision, title, "
+                "document_json, position, search_text) VALUES('bare', 1, ?1, 't', ?2, -1, ?3)");
+            for (int i = 0; i < kSaves; ++i) {
+              const Page& p = pages[round * kSaves + i];
+              PL_TRY(repo.db.exec("BEGIN IMMEDIATE"));
+              s->bind(1, static_cast<std::int64_t>(p.revision)).bind(2, json::write(p.document));
+              s->bind(3, organization::plain(p.document));
+              PL_TRY(s->run());
+              s->reset();
+              PL_TRY(repo.db.exec("COMMIT"));
+            }
+            return {};
+          });
+        }));
+  }
+  return {"save a 2 KB page (x20)", ours, "bare durable commit of the row", bare, 2.0};
 }
 
 // Linear growth: twice the notes may take about twice the time.
 std::vector<Row> growth_rows(Fixture& big, Fixture& half) {
   auto open_ms = [](Fixture& f) {
-    return best_ms(3, [&] {
+    return best_ms(5, [&] {
       f.store.reset();
       f.store = Storage::open(f.root, false);
     });
   };
   auto pass_ms = [](Fixture& f) {
-    return best_ms(3, [&] {
+    return best_ms(5, [&] {
       (void)f.with([](Repository& repo) { return maintain(repo, organization::now(), false); });
     });
   };

@@ -4,11 +4,11 @@
 // per script module, the window command grants, the security policy and the identity.
 //
 //   node tools/embed.mjs --dist=ui/dist --config=config --out=embedded.cpp
-//                        [--update-host=HOST] [--update-key=KEY]
+//                        [--update-host=HOST] [--update-key=KEY] [--icon=PNG]
 //
 // A configuration that does not make sense stops the build here, never the program at start.
 import { createHash } from 'node:crypto';
-import { readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 
@@ -33,7 +33,7 @@ const TYPES = {
 const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
 function options(argv) {
-  const out = { updateHost: '', updateKey: '' };
+  const out = { updateHost: '', updateKey: '', icon: '' };
   for (const arg of argv.slice(2)) {
     const [flag, ...rest] = arg.split('=');
     const name = flag.replace(/^--/, '').replace(/-(\w)/g, (_, c) => c.toUpperCase());
@@ -170,6 +170,10 @@ function emit(opts) {
   out.push(`const std::string_view kDevelopmentPolicy = ${text(dev)};`);
   out.push(`const std::string_view kDevelopmentUrl = ${text(app.build.devUrl)};`);
   out.push(`const std::string_view kUpdaterSettings = ${text(JSON.stringify(updater))};`);
+  // The default window icon, as PNG; empty when the build drew none.
+  const icon = opts.icon && existsSync(opts.icon) ? readFileSync(opts.icon) : Buffer.alloc(0);
+  if (icon.length && !icon.subarray(0, 8).equals(PNG_SIGNATURE)) throw new Error(`${opts.icon} is no PNG`);
+  out.push(`const std::string_view kWindowIcon{${literal(icon)}, ${icon.length}};`);
   out.push('', '}  // namespace pellora::shell::embedded', '');
   const next = out.join('\n');
   let previous = '';

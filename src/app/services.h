@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/pool.h"
+#include "image/import_slot.h"
 #include "lab/sample.h"
 #include "native/desktop.h"
 #include "protocol/host_lease.h"
@@ -17,6 +19,10 @@
 #include "shell/context.h"
 #include "shell/host.h"
 #include "shell/launch.h"
+#include "storage/assets_commands.h"
+#include "storage/commands.h"
+#include "storage/store.h"
+#include "system_entry/service.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -29,6 +35,11 @@ struct Services {
         host(std::move(host_record)),
         host_lease(std::move(lease)),
         updates(host.data_root),
+        system({.data_root = host.data_root,
+                .normal = normal,
+                .production = host.profile == protocol::runtime::Profile::production,
+                .autostarted = shell::has_argument(args, "--autostart"),
+                .updates = &updates}),
         sample(host.started),
         context(std::move(built)) {}
 
@@ -37,11 +48,18 @@ struct Services {
   shell::Host host;
   protocol::transport::HostLease host_lease;
   updates::Updates updates;
+  system_entry::Service system;
   lab::Sample sample;
   shell::Context context;
   Pool pool;
   shell::Commands commands{pool};
   std::unique_ptr<native::Desktop> desktop;
+  // The one permit shared by every image and icon import.
+  image::ImportSlot import_slot;
+  // Opened by the setup hook; its commands are registered there, before any window exists.
+  std::unique_ptr<storage::Storage> store;
+  std::optional<storage::Road> store_road;
+  std::optional<storage::AssetCommands> asset_road;
 };
 
 }  // namespace pellora::app

@@ -79,6 +79,7 @@ struct DesktopOptions {
   std::string webview_dir;  // the web views' data folder, shared by all windows
   std::string policy;       // the Content-Security-Policy of HTML pages
   std::string version;      // answered to the settings window's version query
+  std::string window_icon;  // PNG for every window without an icon of its own; may be empty
   bool automation = false;  // allows a WebDriver session to attach; opens no port itself
   // Whether a navigation to `address` stays inside the application.
   std::function<bool(std::string_view address)> navigation_allowed;
@@ -130,6 +131,8 @@ class Desktop : public MainQueue, public shell::Events {
   void quit(int code);
 
   struct State;
+  // The toolkit state, for the desktop layer's own files only.
+  State& state() const { return *state_; }
 
  private:
   explicit Desktop(std::unique_ptr<State> state);

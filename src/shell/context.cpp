@@ -43,6 +43,7 @@ Result<Context> build_context(Assets assets, Permissions permissions) {
       .development_policy = std::string(embedded::kDevelopmentPolicy),
       .development_url = std::string(embedded::kDevelopmentUrl),
       .updater = std::move(*updater),
+      .window_icon = std::string(embedded::kWindowIcon),
       .assets = assets,
       .permissions = permissions,
   };

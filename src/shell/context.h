@@ -28,6 +28,7 @@ struct Context {
   // The "updater" settings: endpoints (empty when the build names no update host), pubkey,
   // requireSignedVersion, windows.
   json::Value updater;
+  std::string window_icon;  // PNG, possibly empty
   Assets assets;
   Permissions permissions;
 };

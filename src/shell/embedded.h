@@ -42,6 +42,8 @@ extern const std::string_view kDevelopmentPolicy;
 extern const std::string_view kDevelopmentUrl;
 // The update feed's settings as JSON text: endpoints, pubkey, requireSignedVersion, windows.
 extern const std::string_view kUpdaterSettings;
+// The default window icon as PNG bytes; empty when the build had none.
+extern const std::string_view kWindowIcon;
 
 }  // namespace embedded
 }  // namespace pellora::shell

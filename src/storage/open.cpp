@@ -58,8 +58,7 @@ Result<Repository> open_repository(const std::filesystem::path& root) {
   auto lock = writer_lock(root / "writer.lock");
   if (!lock)
     return fail(kLockMessage);
-  if (!ensure_root(root))
-    return fail(kLockMessage);
+  PL_TRY(ensure_root(root));
   auto db = Db::open((root / "pellora.db").string());
   if (!db)
     return fail(db.error());

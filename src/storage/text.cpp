@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -63,6 +64,47 @@ std::uint64_t ascii_lower8(std::uint64_t word) {
 
 bool continuation(unsigned char b) {
   return (b & 0xc0) == 0x80;
+}
+
+// Per byte of a word, 0x80 where the byte lies in [lo, hi]; valid for bytes of any value.
+std::uint64_t in_range(std::uint64_t word, unsigned lo, unsigned hi) {
+  const std::uint64_t low7 = word & ~kHighBits;
+  const std::uint64_t above = low7 + kOnes * (0x7f - (hi & 0x7f));
+  const std::uint64_t from = low7 + kOnes * (0x80 - (lo & 0x7f));
+  const std::uint64_t same_top = (lo & 0x80) ? word : ~word;
+  return (above ^ from) & same_top & kHighBits;
+}
+
+// The branch-free lower-casing of text made only of ASCII and of U+3000 to U+9FFF (three
+// bytes, lead E3 to E9), the mix of most notes; false, leaving `out` unspecified, for any
+// other text, which takes the careful path. The structure check asks that exactly the two
+// bytes after each lead byte are continuation bytes.
+bool fast_lower(std::string_view s, std::string& out) {
+  out.resize(s.size());
+  const auto* in = reinterpret_cast<const unsigned char*>(s.data());
+  char* to = out.data();
+  std::uint64_t bad = 0;
+  std::uint64_t last_leads = 0;
+  for (std::size_t i = 0; i < s.size(); i += 8) {
+    std::uint64_t word = 0;
+    const std::size_t n = std::min<std::size_t>(8, s.size() - i);
+    std::memcpy(&word, in + i, n);
+    const std::uint64_t high = word & kHighBits;
+    const std::uint64_t upper = in_range(word, 'A', 'Z');
+    const std::uint64_t continuation = high & ~(word << 1) & kHighBits;
+    const std::uint64_t leads = in_range(word, 0xe3, 0xe9);
+    const std::uint64_t expected =
+        (leads << 8) | (leads << 16) | (last_leads >> 56) | (last_leads >> 48);
+    bad |= (high & ~continuation & ~leads) | (continuation ^ (expected & kHighBits));
+    // A lead in the padding's reach: the text ends inside a character.
+    if (n < 8)
+      bad |= (leads << 8 | leads << 16) & ~(~std::uint64_t{0} >> (64 - 8 * n)) & kHighBits;
+    last_leads = leads;
+    word |= upper >> 2;
+    std::memcpy(to + i, &word, n);
+  }
+  bad |= (last_leads >> 48) & kHighBits;
+  return bad == 0;
 }
 
 // One pass over `s` that checks UTF-8 and leaves its ASCII-lowered copy in `out`; the copy is
@@ -128,6 +170,8 @@ bool icu_lower(std::string_view s, std::string& out) {
 
 std::optional<std::string> lower(std::string_view utf8) {
   std::string out;
+  if (fast_lower(utf8, out))
+    return out;
   switch (scan_lower(utf8, out)) {
     case Scan::invalid:
       return std::nullopt;
@@ -143,6 +187,8 @@ std::optional<std::string> lower(std::string_view utf8) {
 
 std::optional<bool> lower_contains(std::string_view haystack, std::string_view term,
                                    std::string& scratch) {
+  if (fast_lower(haystack, scratch))
+    return memmem(scratch.data(), scratch.size(), term.data(), term.size()) != nullptr;
   switch (scan_lower(haystack, scratch)) {
     case Scan::invalid:
       return std::nullopt;

@@ -90,6 +90,16 @@ TEST_F(CommandsTest, OrganizationCommandsSendTheirEvents) {
   EXPECT_EQ(events_.sent().back(), "main:note-links-purged");
 }
 
+TEST_F(CommandsTest, AnInstallationInProgressKeepsTheStoreUntouched) {
+  {
+    auto writer = lease_->write_until(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    ASSERT_TRUE(writer.has_value());
+    lease_->set_installing(true);
+  }
+  EXPECT_EQ(storage_save(*road_, "main", "r", page_of("a", 1, "")).error(), lease::kInstallingText);
+  EXPECT_EQ(scalar("SELECT count(*) FROM pages"), 0);
+}
+
 TEST_F(CommandsTest, FailedStoreAnswersItsOpenError) {
   store_ = Storage::failed("lab run");
   road_ = std::make_unique<Road>(Road{*store_, *lease_, events_});

@@ -1,0 +1,19 @@
+#include "app/document_store.h"
+
+namespace pellora::app {
+
+namespace {
+constexpr const char* kLabStore = "请使用保存原型入口";
+}
+
+void open_document_store(Services& services) {
+  services.store = services.normal ? storage::Storage::open(services.host.data_root, true)
+                                   : storage::Storage::failed(kLabStore);
+  auto& lease = *services.updates.update_lease();
+  services.store_road.emplace(storage::Road{*services.store, lease, *services.desktop});
+  services.asset_road.emplace(storage::AssetCommands{*services.store, lease, services.import_slot});
+  storage::register_commands(services.commands, *services.store_road);
+  storage::add_asset_commands(services.commands, *services.asset_road);
+}
+
+}  // namespace pellora::app
