@@ -290,6 +290,17 @@ TEST_F(AppearanceTest, AssetIconsHoldTheirReferenceAndFallBackWhenGone) {
   EXPECT_EQ(set(note_image).error(), "图标不是已导入的私有素材");
 }
 
+TEST(AppearanceSystemTheme, AsksTheDesktopForTheCallingWindowOnly) {
+  std::vector<std::string> asked;
+  const appearance::WindowTheme theme = [&](std::string_view label) -> Result<std::string> {
+    asked.emplace_back(label);
+    return std::string("light");
+  };
+  EXPECT_EQ(appearance::appearance_system_theme(theme, "preview"), "light");
+  EXPECT_EQ(appearance::appearance_system_theme(theme, "island").error(), "不允许读取主题");
+  EXPECT_EQ(asked, std::vector<std::string>{"preview"});
+}
+
 TEST(IconNormalising, ScalesRastersToFitAndChecksSizesFirst) {
   struct Case {
     std::uint32_t w, h, want_w, want_h;

@@ -51,9 +51,14 @@ export function start(query: URLSearchParams, root: HTMLElement): Promise<void> 
     window.addEventListener("pagehide", dispose, { once: true });
   }
   if (island) root.classList.add("island-mode");
-  // In the settings window the hand-over also waits for the appearance preferences store
-  // (`preferences`), which joins here with the appearance settings section.
-  else installUpdateHandover({ app: () => document.getElementById("app") });
+  // In the settings window the hand-over also waits for the appearance preferences store.
+  else
+    installUpdateHandover({
+      app: () => document.getElementById("app"),
+      ...(view === "settings" && {
+        preferences: () => import("./appearance/preferences").then((m) => m.preferences.live),
+      }),
+    });
   const rootClass = rootClasses[kind];
   if (rootClass) root.classList.add(rootClass);
   if (kind === "settings") preloadSection(query.get("section"));
