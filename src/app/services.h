@@ -22,6 +22,7 @@
 #include "storage/assets_commands.h"
 #include "storage/commands.h"
 #include "storage/store.h"
+#include "system_entry/service.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -34,6 +35,11 @@ struct Services {
         host(std::move(host_record)),
         host_lease(std::move(lease)),
         updates(host.data_root),
+        system({.data_root = host.data_root,
+                .normal = normal,
+                .production = host.profile == protocol::runtime::Profile::production,
+                .autostarted = shell::has_argument(args, "--autostart"),
+                .updates = &updates}),
         sample(host.started),
         context(std::move(built)) {}
 
@@ -42,6 +48,7 @@ struct Services {
   shell::Host host;
   protocol::transport::HostLease host_lease;
   updates::Updates updates;
+  system_entry::Service system;
   lab::Sample sample;
   shell::Context context;
   Pool pool;

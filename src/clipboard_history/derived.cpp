@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "clipboard_history/collect.h"
+#include "clipboard_history/image_decode.h"
 #include "clipboard_history/merge.h"
 #include "clipboard_history/pasteboard_values.h"
 #include "clipboard_history/text.h"
@@ -34,12 +35,60 @@ Status check_format(const formats::Format& format) {
       return fail("RTF 格式无效");
   } else if (format.name == formats::kHtmlFormat) {
     PL_TRY(collect::html_fragment(format.bytes));
-  } else if (format.name == formats::kDib) {
-    PL_TRY(collect::dib_bitmap_limited(format.bytes, kMaxBitmapFile));
   }
-  // Decoding the images, which proves that they decode and gives the thumbnail and its size,
-  // waits for the image library's decoder with the clipboard's limits; until then an image
-  // entry is stored without a thumbnail.
+  return {};
+}
+
+using ImageFile = std::optional<std::pair<std::string, ImageFormat>>;
+
+// The image of a format as a file of its declared format; none for a format that is no image.
+// TIFF waits for a TIFF decoder in the image library: such a copy is kept without a thumbnail.
+Result<ImageFile> image_file(const formats::Format& format) {
+  if (format.name == formats::kPng || format.name == formats::kWinPng) {
+    return ImageFile(std::pair{format.bytes, ImageFormat::png});
+  }
+  if (format.name == formats::kDib) {
+    auto bitmap = collect::dib_bitmap_limited(format.bytes, kMaxBitmapFile);
+    if (!bitmap)
+      return fail(bitmap.error());
+    return ImageFile(std::pair{std::move(*bitmap), ImageFormat::bmp});
+  }
+  return ImageFile();
+}
+
+// The format whose image gives the thumbnail: the last PNG, else the first image.
+std::optional<std::size_t> thumbnail_source(const formats::Snapshot& snapshot) {
+  std::optional<std::size_t> first, last_png;
+  for (std::size_t k = 0; k < snapshot.formats.size(); ++k) {
+    const auto& name = snapshot.formats[k].name;
+    if (name == formats::kPng || name == formats::kWinPng)
+      last_png = k;
+    if (!first && (name == formats::kPng || name == formats::kWinPng || name == formats::kDib))
+      first = k;
+  }
+  return last_png ? last_png : first;
+}
+
+// Decodes every image of the snapshot; the thumbnail comes from the source above.
+Status decode_images(const formats::Snapshot& snapshot, Derived& derived) {
+  auto source = thumbnail_source(snapshot);
+  for (std::size_t k = 0; k < snapshot.formats.size(); ++k) {
+    auto file = image_file(snapshot.formats[k]);
+    if (!file)
+      return fail(file.error());
+    if (!*file)
+      continue;
+    if (k != source) {
+      PL_TRY(check_decodes((*file)->first, (*file)->second));
+      continue;
+    }
+    auto thumb = thumbnail((*file)->first, (*file)->second);
+    if (!thumb)
+      return fail(thumb.error());
+    derived.thumbnail = std::move(thumb->png);
+    derived.width = thumb->width;
+    derived.height = thumb->height;
+  }
   return {};
 }
 
@@ -77,6 +126,23 @@ Status validate_files(const formats::Snapshot& snapshot) {
   return {};
 }
 
+Result<std::optional<std::string>> image(const formats::Snapshot& snapshot) {
+  std::lock_guard hold(decode_lock);
+  for (auto name : {formats::kPng, formats::kWinPng, formats::kDib}) {
+    const auto* format = snapshot.find(name);
+    if (!format)
+      continue;
+    auto file = image_file(*format);
+    if (!file)
+      return fail(file.error());
+    auto png = full_png((*file)->first, (*file)->second);
+    if (!png)
+      return fail(png.error());
+    return std::optional<std::string>(std::move(*png));
+  }
+  return std::optional<std::string>();
+}
+
 Result<Detail> detail(const formats::Snapshot& snapshot) {
   auto paths = file_paths(snapshot);
   if (!paths)
@@ -107,11 +173,13 @@ Result<Derived> prepare(const formats::Snapshot& snapshot) {
     image = image || is_image(format.name);
     rich = rich || is_rich(format.name);
   }
+  Derived derived;
+  PL_TRY(decode_images(snapshot, derived));
   auto entry_text = merge::text(snapshot);
   if (!entry_text)
     return fail(entry_text.error());
-  Derived derived;
   if (!paths->empty()) {
+    derived = Derived{};
     derived.kind = Kind::files;
     for (const auto& path : *paths) {
       if (!derived.text.empty())

@@ -56,6 +56,10 @@ struct Detail {
 [[nodiscard]] Result<Detail> detail(const formats::Snapshot& snapshot);
 
 // The record stored with a captured copy; called once per capture.
+// Holds the decode lock throughout, so at most one copy's images are decoded at a time.
 [[nodiscard]] Result<Derived> prepare(const formats::Snapshot& snapshot);
+
+// The snapshot's image decoded and encoded again as PNG at full size; none without an image.
+[[nodiscard]] Result<std::optional<std::string>> image(const formats::Snapshot& snapshot);
 
 }  // namespace pellora::clipboard_history::derived

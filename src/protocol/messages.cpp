@@ -56,6 +56,20 @@ Result<std::optional<Failure>> failure_of(const json::Value* v) {
   return std::optional<Failure>(Failure{*category, *message});
 }
 
+// "state", "data" and "error" of an outcome, on its own or flattened into a response.
+Result<Outcome> outcome_members(const json::Value& value) {
+  auto state = string_of(value, "state");
+  if (!state)
+    return fail(state.error());
+  auto data = member(value, "data");
+  if (!data)
+    return fail(data.error());
+  auto error = failure_of(value.find("error"));
+  if (!error)
+    return fail(error.error());
+  return Outcome{*state, **data, *error};
+}
+
 // The four identity members shared by requests and responses.
 template <class Message>
 Status read_identity(const json::Value& v, Message& r) {
@@ -123,16 +137,7 @@ Result<Outcome> Outcome::read(const json::Value& value) {
   if (!value.is_object())
     return fail("expected an outcome object");
   PL_TRY(only_keys(value, {"state", "data", "error"}));
-  auto state = string_of(value, "state");
-  if (!state)
-    return fail(state.error());
-  auto data = member(value, "data");
-  if (!data)
-    return fail(data.error());
-  auto error = failure_of(value.find("error"));
-  if (!error)
-    return fail(error.error());
-  return Outcome{*state, **data, *error};
+  return outcome_members(value);
 }
 
 void Outcome::write(std::string& out) const {
@@ -208,16 +213,10 @@ Result<Response> Response::read(const json::Value& value) {
     return fail("expected a response object");
   Response r;
   PL_TRY(read_identity(value, r));
-  auto state = string_of(value, "state");
-  if (!state)
-    return fail(state.error());
-  auto data = member(value, "data");
-  if (!data)
-    return fail(data.error());
-  auto error = failure_of(value.find("error"));
-  if (!error)
-    return fail(error.error());
-  r.outcome = Outcome{*state, **data, *error};
+  auto outcome = outcome_members(value);
+  if (!outcome)
+    return fail(outcome.error());
+  r.outcome = std::move(*outcome);
   return r;
 }
 

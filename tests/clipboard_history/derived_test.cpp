@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "base/json_record.h"
 #include "clipboard_history/derived.h"
 #include "clipboard_history/pasteboard_values.h"
+#include "image/decode.h"
+#include "image/png_encode.h"
+#include "image/raster.h"
 
 namespace pellora::clipboard_history::derived {
 namespace {
@@ -18,6 +22,53 @@ using namespace std::string_literals;
 
 Format f(std::string_view name, std::string bytes) {
   return {std::string(name), std::move(bytes)};
+}
+
+// A grey PNG of the given size.
+std::string png(std::uint32_t width, std::uint32_t height) {
+  auto raster = image::allocate(width, height, image::Layout::rgb).value();
+  std::fill_n(raster.pixels.get(), raster.stride * height, 0x80);
+  return image::encode_png(raster).value();
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// `bytes` of a PNG with the header claiming another size (its checksum made to match).
+std::string resized_header(std::string bytes, std::uint32_t width, std::uint32_t height) {
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      bytes[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  put(16, width);
+  put(20, height);
+  put(29, crc32(std::string_view(bytes).substr(12, 17)));
+  return bytes;
+}
+
+// A 24-bit DIB of the given size, every pixel blue.
+std::string dib(std::int32_t width, std::int32_t height) {
+  std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+  std::string out(40 + stride * static_cast<std::uint32_t>(height), '\0');
+  auto put = [&](std::size_t at, std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i)
+      out[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  put(0, 40, 4);
+  put(4, static_cast<std::uint32_t>(width), 4);
+  put(8, static_cast<std::uint32_t>(height), 4);
+  put(12, 1, 2);
+  put(14, 24, 2);
+  for (std::size_t p = 40; p + 3 <= out.size(); p += 3)
+    out[p] = '\xFF';
+  return out;
 }
 
 struct TempDir {
@@ -48,9 +99,10 @@ TEST(Derived, KindAndTextOfACopy) {
       {Snapshot{{f("public.rtf", rtf)}}, Kind::rich, "From RTF\n"},
       {Snapshot{{f("public.html", "<p>a</p><p>b</p>")}}, Kind::rich, "a\nb"},
       {Snapshot{{f("HTML Format", windows_html)}}, Kind::rich, "From frag"},
-      {Snapshot{{f("public.png", "png bytes"), f("public.utf8-plain-text", "caption")}},
-       Kind::image, "caption"},
+      {Snapshot{{f("public.png", png(3, 2)), f("public.utf8-plain-text", "caption")}}, Kind::image,
+       "caption"},
       {Snapshot{{f("public.tiff", "tiff bytes")}}, Kind::image, ""},
+      {Snapshot{{f("CF_DIB", dib(2, 2))}}, Kind::image, ""},
   };
   for (const auto& c : cases) {
     auto got = prepare(c.snapshot);
@@ -59,6 +111,56 @@ TEST(Derived, KindAndTextOfACopy) {
     EXPECT_EQ(got->text, c.text);
     EXPECT_TRUE(got->files.empty());
   }
+}
+
+TEST(Derived, ThumbnailsFitWithinTheSquareAndTheLastPngWins) {
+  struct Case {
+    Snapshot snapshot;
+    std::uint32_t width, height;     // of the source image
+    std::uint32_t thumb_w, thumb_h;  // of the thumbnail
+  };
+  const Case cases[] = {
+      {Snapshot{{f("public.png", png(512, 256))}}, 512, 256, 256, 128},
+      {Snapshot{{f("public.png", png(3, 1000))}}, 3, 1000, 1, 256},
+      {Snapshot{{f("public.png", png(2, 1))}}, 2, 1, 256, 128},
+      {Snapshot{{f("PNG", png(10, 10)), f("public.png", png(4, 2))}}, 4, 2, 256, 128},
+      {Snapshot{{f("public.png", png(4, 2)), f("CF_DIB", dib(3, 3))}}, 4, 2, 256, 128},
+      {Snapshot{{f("CF_DIB", dib(6, 3))}}, 6, 3, 256, 128},
+  };
+  for (const auto& c : cases) {
+    auto got = prepare(c.snapshot);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->kind, Kind::image);
+    EXPECT_EQ(got->width, c.width);
+    EXPECT_EQ(got->height, c.height);
+    auto thumb = image::decode(got->thumbnail.value()).value();
+    EXPECT_EQ(thumb.info.width, c.thumb_w);
+    EXPECT_EQ(thumb.info.height, c.thumb_h);
+  }
+  auto full = image(Snapshot{{f("CF_DIB", dib(5, 4))}}).value();
+  auto decoded = image::decode(full.value()).value();
+  EXPECT_EQ(decoded.info.width, 5u);
+  EXPECT_EQ(decoded.info.height, 4u);
+  EXPECT_FALSE(image(Snapshot{{f("public.utf8-plain-text", "x")}}).value());
+}
+
+TEST(Derived, ImagesThatDoNotDecode) {
+  std::string good = png(1, 1);
+  std::string truncated = good.substr(0, good.size() - 20);
+  const std::pair<Snapshot, std::string> cases[] = {
+      {Snapshot{{f("public.png", "not a png")}}, "图片格式无效"},
+      {Snapshot{{f("public.png", resized_header(good, 8001, 8000))}}, "图片超过 6400 万像素"},
+      {Snapshot{{f("public.png", resized_header(good, 8000, 8000))}}, "图片数据不完整"},
+      {Snapshot{{f("public.png", truncated)}}, "图片数据不完整"},
+      {Snapshot{{f("public.png", good), f("PNG", "junk")}}, "图片格式无效"},
+      {Snapshot{{f("CF_DIB", dib(2, 2).substr(0, 40))}}, "截图过大或数据不完整"},
+  };
+  for (const auto& [snapshot, message] : cases) {
+    auto got = prepare(snapshot);
+    ASSERT_FALSE(got) << message;
+    EXPECT_EQ(got.error(), message);
+  }
+  EXPECT_EQ(image(Snapshot{{f("public.png", "junk")}}).error(), "图片格式无效");
 }
 
 TEST(Derived, RefusedCopies) {

@@ -1,0 +1,213 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string_view>
+
+namespace pellora::cli {
+namespace {
+
+const std::vector<std::string> kPagingScopes = {"all", "daily", "archived", "deleted"};
+const std::vector<std::string> kPageScopes = {"all", "deleted"};
+
+using Sub = CLI::App*;
+
+Sub command(CLI::App& app, Cli& cli, const char* name, const char* description = "") {
+  Sub sub = app.add_subcommand(name, description);
+  sub->fallthrough();
+  sub->callback([&cli, name] { cli.command = name; });
+  return sub;
+}
+
+void id(Sub sub, Cli& cli) {
+  sub->add_option("--id", cli.id)->type_name("ID")->required();
+}
+
+void revision(Sub sub, Cli& cli) {
+  sub->add_option("--revision", cli.revision)->type_name("REVISION")->required();
+}
+
+void scope(Sub sub, Cli& cli, const std::vector<std::string>& values, const char* help = "") {
+  sub->add_option("--scope", cli.scope, help)
+      ->type_name("SCOPE")
+      ->check(CLI::IsMember(values))
+      ->capture_default_str();
+}
+
+void paging(Sub sub, Cli& cli, std::uint32_t most) {
+  sub->add_option("--offset", cli.offset)->type_name("OFFSET")->capture_default_str();
+  sub->add_option("--limit", cli.limit)
+      ->type_name("LIMIT")
+      ->check(CLI::Range(std::uint32_t{1}, most))
+      ->capture_default_str();
+}
+
+void input(Sub sub, Cli& cli) {
+  auto* group = sub->add_option_group("input", "exactly one of --text, --file, --stdin");
+  group->add_option("--text", cli.input.text)->type_name("TEXT");
+  group
+      ->add_option("--file", cli.input.file,
+                   "Read UTF-8 text, preserving lines. A leading UTF-8 BOM is accepted")
+      ->type_name("FILE");
+  group->add_flag("--stdin", cli.input.stdin);
+  group->require_option(1);
+}
+
+void declare(CLI::App& app, Cli& cli) {
+  app.add_flag("--json", cli.json);
+  auto* request_id =
+      app.add_option("--request-id", cli.request_id,
+                     "Retry only with the original instance and expiry from the receipt")
+          ->type_name("REQUEST_ID");
+  auto* instance = app.add_option("--instance", cli.instance)->type_name("INSTANCE");
+  auto* expires = app.add_option("--expires-at", cli.expires_at)->type_name("EXPIRES_AT");
+  request_id->needs(instance)->needs(expires);
+  instance->needs(request_id);
+  expires->needs(request_id);
+
+  command(app, cli, "status");
+  Sub s = command(app, cli, "import-icon",
+                  "Add a local animated GIF or WebP to My Icons without selecting it");
+  s->add_option("--path", cli.path)->type_name("PATH")->required();
+  s->add_option("--name", cli.name)->type_name("NAME")->required();
+  s->add_option("--poster", cli.poster, "Zero-based frame for the still preview")
+      ->type_name("POSTER")
+      ->capture_default_str();
+  command(app, cli, "result");
+  s = command(app, cli, "list");
+  scope(s, cli, kPagingScopes);
+  paging(s, cli, 100);
+  s = command(app, cli, "search");
+  s->add_option("--query", cli.query)->type_name("QUERY")->required();
+  scope(s, cli, kPagingScopes);
+  paging(s, cli, 100);
+  s = command(app, cli, "create");
+  s->add_option("--title", cli.title)->type_name("TITLE")->capture_default_str();
+  input(s, cli);
+  s = command(app, cli, "read");
+  id(s, cli);
+  scope(s, cli, kPageScopes,
+        "Recently deleted content is accessible only through this explicit scope");
+  s->add_option("--format", cli.read_format)
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"json", "text"}))
+      ->capture_default_str();
+  s = command(app, cli, "append");
+  id(s, cli);
+  input(s, cli);
+  s = command(app, cli, "attach",
+              "Append images and file references in input order. Up to 64 local file paths per "
+              "call. No page selection");
+  id(s, cli);
+  s->add_option("--paths", cli.paths)->type_name("PATHS")->required()->expected(1, 1 << 30);
+  s->add_flag("--as-files", cli.as_files);
+  s = command(app, cli, "attachments",
+              "List attachment identities and file availability from the live document");
+  id(s, cli);
+  scope(s, cli, kPageScopes);
+  paging(s, cli, 64);
+  s = command(app, cli, "image", "Obtain a readable copy of an image referenced by this page");
+  id(s, cli);
+  s->add_option("--asset", cli.asset)->type_name("ASSET")->required();
+  scope(s, cli, kPageScopes);
+  s = command(app, cli, "rename", "Change a title using the revision returned by read");
+  id(s, cli);
+  revision(s, cli);
+  s->add_option("--title", cli.title)->type_name("TITLE")->required();
+  s = command(app, cli, "replace",
+              "Rewrite text, or supply a complete schema document retaining attachments");
+  id(s, cli);
+  revision(s, cli);
+  s->add_option("--format", cli.replace_format)
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"text", "document"}))
+      ->capture_default_str();
+  input(s, cli);
+  s = command(app, cli, "edit-text",
+              "Replace a range inside one text block. Offsets are UTF-16 code units");
+  id(s, cli);
+  revision(s, cli);
+  s->add_option("--block", cli.block)->type_name("BLOCK")->required();
+  s->add_option("--from", cli.from)->type_name("FROM")->required();
+  s->add_option("--to", cli.to)->type_name("TO")->required();
+  input(s, cli);
+  s = command(app, cli, "replace-block",
+              "Supply one schema block as UTF-8 JSON, retaining its block ID");
+  id(s, cli);
+  revision(s, cli);
+  s->add_option("--block", cli.block)->type_name("BLOCK")->required();
+  input(s, cli);
+  s = command(app, cli, "task");
+  id(s, cli);
+  revision(s, cli);
+  s->add_option("--block", cli.block)->type_name("BLOCK")->required();
+  s->add_option("--checked", cli.checked)
+      ->type_name("CHECKED")
+      ->check(CLI::IsMember({"true", "false"}))
+      ->required();
+  s = command(app, cli, "reorder", "Supply every daily page ID once, in the desired order");
+  s->add_option("--ids", cli.ids)->type_name("IDS")->required()->expected(1, 1 << 30);
+  for (const char* name : {"archive", "unarchive", "restore"}) {
+    s = command(app, cli, name);
+    id(s, cli);
+    revision(s, cli);
+  }
+  s = command(app, cli, "open", "Explicitly show a daily page or its read-only archive viewer");
+  id(s, cli);
+  command(app, cli, "expand");
+  command(app, cli, "collapse");
+  // Listed for discovery; `parse` answers it before the parser runs.
+  app.add_subcommand("help", "Print the help of the program or of the subcommand named after it");
+}
+
+// "--text VALUE" becomes "--text=VALUE", so that a value beginning with a hyphen stays text.
+std::vector<std::string> arguments(int argc, const char* const* argv) {
+  std::vector<std::string> out;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--text" && i + 1 < argc) {
+      out.push_back(std::string("--text=") + argv[++i]);
+    } else {
+      out.emplace_back(argv[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Parsed parse(int argc, const char* const* argv) {
+  Cli cli;
+  CLI::App app("Pellora local notes. JSON on stdout; no UI for ordinary commands.", kName);
+  app.set_version_flag("-V,--version", std::string(kName) + " " + kVersion);
+  app.require_subcommand(1);
+  declare(app, cli);
+  auto args = arguments(argc, argv);
+  if (args.empty()) {
+    std::cerr << app.help();
+    return {std::nullopt, 2};
+  }
+  if (args[0] == "help") {
+    CLI::App* target = &app;
+    if (args.size() > 1) {
+      try {
+        target = app.get_subcommand(args[1]);
+      } catch (const CLI::Error&) {
+        std::cerr << "unknown subcommand: " << args[1] << "\n";
+        return {std::nullopt, 2};
+      }
+    }
+    std::cout << (target == &app ? app.help() : target->help(kName));
+    return {std::nullopt, 0};
+  }
+  std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+  try {
+    app.parse(args);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return {std::nullopt, code == 0 ? 0 : 2};
+  }
+  return {std::move(cli), 0};
+}
+
+}  // namespace pellora::cli

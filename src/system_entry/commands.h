@@ -1,0 +1,11 @@
+// The system entry's page commands, one line each.
+#pragma once
+
+#include "shell/commands.h"
+#include "system_entry/service.h"
+
+namespace pellora::system_entry {
+
+void register_commands(shell::Commands& commands, Service& service);
+
+}  // namespace pellora::system_entry

@@ -1,0 +1,74 @@
+// The skill install script: it manages SKILL.md and installation.json only, refreshes its own
+// copy and keeps a file that the user changed.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace pellora::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+struct Skills {
+  TempDir root;  // a copy of the shipped skills/ folder, so that a new release can be simulated
+  fs::path target = root / "agent/pellora";
+  Skills() { fs::copy(PELLORA_SKILLS_PATH, root / "skills", fs::copy_options::recursive); }
+  int install(const std::string& skill = "pellora") const {
+    std::string command = "sh '" + (root / "skills/pellora/install.sh").string() +
+                          "' -Destination '" + target.string() + "' -CliPath '" + PELLORA_CLI_PATH +
+                          "' -SkillName " + skill + " >/dev/null 2>&1";
+    return WEXITSTATUS(std::system(command.c_str()));
+  }
+  std::string shipped(const std::string& skill = "pellora") const {
+    return read_file(root / "skills" / skill / "SKILL.md");
+  }
+};
+
+TEST(InstallScript, InstallsRefreshesAndKeepsOtherFiles) {
+  Skills skills;
+  ASSERT_EQ(skills.install(), 0);
+  EXPECT_EQ(read_file(skills.target / "SKILL.md"), skills.shipped());
+  auto record = read_file(skills.target / "installation.json");
+  EXPECT_NE(record.find(PELLORA_CLI_PATH), std::string::npos);
+  EXPECT_NE(record.find("\"cliVersion\":\"0.1.0\""), std::string::npos);
+
+  write_file(skills.target / "notes.md", "mine");
+  write_file(skills.root / "skills/pellora/SKILL.md", "a newer release\n");
+  ASSERT_EQ(skills.install(), 0);
+  EXPECT_EQ(read_file(skills.target / "SKILL.md"), "a newer release\n");
+  EXPECT_EQ(read_file(skills.target / "notes.md"), "mine");
+}
+
+TEST(InstallScript, NeverOverwritesAChangedOrForeignSkill) {
+  Skills skills;
+  ASSERT_EQ(skills.install(), 0);
+  write_file(skills.target / "SKILL.md", "edited by the user\n");
+  write_file(skills.root / "skills/pellora/SKILL.md", "a newer release\n");
+  EXPECT_EQ(skills.install(), 3);
+  EXPECT_EQ(read_file(skills.target / "SKILL.md"), "edited by the user\n");
+
+  Skills foreign;
+  fs::create_directories(foreign.target);
+  write_file(foreign.target / "SKILL.md", "someone else's skill\n");
+  EXPECT_EQ(foreign.install(), 3);
+  EXPECT_EQ(read_file(foreign.target / "SKILL.md"), "someone else's skill\n");
+  EXPECT_FALSE(fs::exists(foreign.target / "installation.json"));
+}
+
+TEST(InstallScript, InstallsTheAnimationSkill) {
+  Skills skills;
+  ASSERT_EQ(skills.install("pellora-animation"), 0);
+  EXPECT_EQ(read_file(skills.target / "SKILL.md"), skills.shipped("pellora-animation"));
+  EXPECT_NE(read_file(skills.target / "SKILL.md").find("\n## 原系列绘图提示词"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pellora::cli
