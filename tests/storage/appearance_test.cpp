@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <future>
 #include <mutex>
 
 #include "fixture.h"
@@ -347,6 +348,17 @@ TEST_F(AppearanceTest, IconImportStoresPrivateIconsOnce) {
   EXPECT_EQ(appearance::icon_asset(*road_, "settings", add_asset(png(3, 3))).error(),
             "图标不是已导入的私有素材");
   EXPECT_EQ(appearance::icon_asset(*road_, "clipboard", first->asset_id).error(), "不允许读取图标");
+
+  // Through the command table, an argument record in place of the file is refused as such.
+  Pool pool;
+  shell::Commands commands(pool);
+  appearance::register_icon_commands(commands, *road_, slot);
+  std::promise<shell::Answer> answer;
+  auto done = answer.get_future();
+  ASSERT_TRUE(commands.dispatch(shell::Call{"icon_import", "{}", false, {"settings"}},
+                                [&answer](shell::Answer a) { answer.set_value(std::move(a)); }));
+  EXPECT_EQ(done.get().body, "需要二进制图标");
+  pool.shutdown();
 }
 
 }  // namespace
