@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <functional>
-#include <future>
 #include <mutex>
 
 #include "fixture.h"
@@ -12,6 +11,7 @@
 #include "storage/appearance_icon.h"
 #include "storage/appearance_icon_commands.h"
 #include "storage/assets.h"
+#include "support/dispatch.h"
 
 namespace pellora::storage::testing {
 namespace {
@@ -353,11 +353,8 @@ TEST_F(AppearanceTest, IconImportStoresPrivateIconsOnce) {
   Pool pool;
   shell::Commands commands(pool);
   appearance::register_icon_commands(commands, *road_, slot);
-  std::promise<shell::Answer> answer;
-  auto done = answer.get_future();
-  ASSERT_TRUE(commands.dispatch(shell::Call{"icon_import", "{}", false, {"settings"}},
-                                [&answer](shell::Answer a) { answer.set_value(std::move(a)); }));
-  EXPECT_EQ(done.get().body, "需要二进制图标");
+  EXPECT_EQ(pellora::testing::dispatch(commands, {"icon_import", "{}", false, {"settings"}}).body,
+            "需要二进制图标");
   pool.shutdown();
 }
 
