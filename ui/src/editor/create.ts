@@ -10,6 +10,7 @@ import { editorExtensions } from "./extensions";
 import { FileSelection } from "./file-selection";
 import { BlockIdentity } from "./identity";
 import type { JsonNode } from "./json";
+import { contentPermission } from "./note-link-insert";
 import { NoteClipboard } from "./paste";
 import { SearchHighlight } from "./search";
 
@@ -25,6 +26,8 @@ export interface NoteEditorSetup {
   onpress: () => void;
   onclick: (event: MouseEvent) => void;
   ontransaction: (tr: Transaction) => void;
+  // True while the page must not change (a linked page is being created).
+  frozen: () => boolean;
   onfocus: () => void;
 }
 
@@ -39,6 +42,7 @@ export function createNoteEditor(setup: NoteEditorSetup): Editor {
     element: setup.element,
     extensions: [
       SearchHighlight,
+      contentPermission(setup.frozen),
       ...editorExtensions(),
       ...(setup.identified ? [BlockIdentity] : []),
       NoteClipboard,
