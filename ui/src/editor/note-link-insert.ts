@@ -86,3 +86,10 @@ export async function createLinkedNote(
     return error instanceof Error ? error.message : String(error);
   }
 }
+
+// Puts a link to the chosen page at the place, as its own undo step.
+export function insertChosenLink(editor: Editor, place: LinkPlace, pageId: string): void {
+  editor.view.dispatch(noteLinkTransaction(editor.state, place, pageId, newId()));
+  editor.view.dispatch(closeHistory(editor.state.tr));
+  editor.commands.focus();
+}
