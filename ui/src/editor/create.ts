@@ -25,6 +25,7 @@ export interface NoteEditorSetup {
   onkeydown: (event: KeyboardEvent) => boolean;
   onpress: () => void;
   onclick: (event: MouseEvent) => void;
+  onpaste: (event: ClipboardEvent) => boolean;
   ontransaction: (tr: Transaction) => void;
   // True while the page must not change (a linked page is being created).
   frozen: () => boolean;
@@ -82,6 +83,7 @@ export function createNoteEditor(setup: NoteEditorSetup): Editor {
           return false;
         },
       },
+      handlePaste: (_view, event) => setup.onpaste(event),
       handleClick: (_view, _pos, event) => {
         setup.onclick(event);
         return false;
