@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/service.h"
 #include "base/pool.h"
 #include "image/import_slot.h"
 #include "lab/sample.h"
@@ -23,6 +24,7 @@
 #include "storage/commands.h"
 #include "storage/store.h"
 #include "system_entry/service.h"
+#include "system_entry/settings_open.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -49,6 +51,7 @@ struct Services {
   protocol::transport::HostLease host_lease;
   updates::Updates updates;
   system_entry::Service system;
+  system_entry::SettingsNavigation settings_navigation;
   lab::Sample sample;
   shell::Context context;
   Pool pool;
@@ -60,6 +63,8 @@ struct Services {
   std::unique_ptr<storage::Storage> store;
   std::optional<storage::Road> store_road;
   std::optional<storage::AssetCommands> asset_road;
+  // The agent host: its state from the start, its listener from the setup hook.
+  agent::Service agent;
 };
 
 }  // namespace pellora::app

@@ -2,7 +2,8 @@
 
 namespace pellora::system_entry {
 
-void register_commands(shell::Commands& commands, Service& service) {
+void register_commands(shell::Commands& commands, Service& service,
+                       SettingsNavigation& navigation) {
   using shell::Caller;
   using shell::Runs;
   Service& s = service;
@@ -24,6 +25,11 @@ void register_commands(shell::Commands& commands, Service& service) {
                });
   commands.add("system_autostart", Runs::async, {"enabled"},
                [&s](const Caller& caller, bool on) { return s.system_autostart(caller, on); });
+  commands.add(
+      "settings_open", Runs::async, {"section", "pageId"},
+      [&navigation](const Caller& caller, std::string section, std::optional<std::string> page_id) {
+        return navigation.open(caller, section, page_id);
+      });
   commands.add("storage_finish_exit", Runs::async, {},
                [&s](const Caller& caller) { return s.storage_finish_exit(caller); });
 }

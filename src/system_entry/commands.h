@@ -3,9 +3,10 @@
 
 #include "shell/commands.h"
 #include "system_entry/service.h"
+#include "system_entry/settings_open.h"
 
 namespace pellora::system_entry {
 
-void register_commands(shell::Commands& commands, Service& service);
+void register_commands(shell::Commands& commands, Service& service, SettingsNavigation& navigation);
 
 }  // namespace pellora::system_entry

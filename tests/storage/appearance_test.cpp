@@ -11,6 +11,7 @@
 #include "storage/appearance_icon.h"
 #include "storage/appearance_icon_commands.h"
 #include "storage/assets.h"
+#include "support/dispatch.h"
 
 namespace pellora::storage::testing {
 namespace {
@@ -389,6 +390,14 @@ TEST_F(AppearanceTest, IconImportStoresPrivateIconsOnce) {
   EXPECT_EQ(appearance::icon_asset(*road_, "settings", add_asset(png(3, 3))).error(),
             "图标不是已导入的私有素材");
   EXPECT_EQ(appearance::icon_asset(*road_, "clipboard", first->asset_id).error(), "不允许读取图标");
+
+  // Through the command table, an argument record in place of the file is refused as such.
+  Pool pool;
+  shell::Commands commands(pool);
+  appearance::register_icon_commands(commands, *road_, slot);
+  EXPECT_EQ(pellora::testing::dispatch(commands, {"icon_import", "{}", false, {"settings"}}).body,
+            "需要二进制图标");
+  pool.shutdown();
 }
 
 }  // namespace

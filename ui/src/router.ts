@@ -33,6 +33,7 @@ type ViewModule = { default: Component<Record<string, never>> };
 // Each view joins this table when it exists; a window whose view is missing stays empty.
 const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   sample: () => import("./lab/App.svelte"),
+  island: () => import("./island/IslandView.svelte"),
 };
 
 const rootClasses: Partial<Record<ViewKind, string>> = {

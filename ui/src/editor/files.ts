@@ -55,6 +55,15 @@ async function pasteFiles(ticket?: string): Promise<JsonNode[] | null> {
   return answer ? remember(answer) : null;
 }
 
+function readBytes(file: File): Promise<ArrayBuffer> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as ArrayBuffer);
+    reader.onerror = () => reject(new Error(reader.error?.message ?? IMAGE_BYTES));
+    reader.readAsArrayBuffer(file);
+  });
+}
+
 export function isImporting(): boolean {
   return importing;
 }
@@ -70,7 +79,7 @@ export async function importImages(files: File[], alive: Alive): Promise<JsonNod
     const nodes: JsonNode[] = [];
     for (const file of files) {
       if (!alive()) throw new Error(IMPORT_CANCELLED);
-      const bytes = await file.arrayBuffer();
+      const bytes = await readBytes(file);
       if (!alive()) throw new Error(IMPORT_CANCELLED);
       const image = await trackedInvoke("image_import", bytes);
       if (!alive()) throw new Error(IMPORT_CANCELLED);
