@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "agent/commands.h"
+#include "agent/reveal.h"
 #include "app/context_thread.h"
 #include "app/core_commands.h"
 #include "app/document_store.h"
@@ -17,6 +19,7 @@
 #include "app/window_policy.h"
 #include "files/validate_drop_image.h"
 #include "platform/data_root.h"
+#include "platform/links.h"
 #include "platform/status_file.h"
 #include "system_entry/commands.h"
 
@@ -30,17 +33,13 @@ constexpr int kFatal = 101;
   std::exit(kFatal);
 }
 
-// Only the strict form of the application's own page stays in a window.
-bool own_page(std::string_view address) {
-  // Replaced by the links feature's local_navigation once it exists.
-  return address == "app://localhost/" || address.starts_with("app://localhost/?") ||
-         address == "app://localhost/index.html" ||
-         address.starts_with("app://localhost/index.html?");
-}
-
 // Another instance holds the lease: a quiet launch ends at once; an interactive one asks the
-// running instance to show itself (with the agent protocol's reveal, once it exists).
-[[noreturn]] void second_instance() {
+// running instance to show itself, for at most 3 s.
+[[noreturn]] void second_instance(const std::filesystem::path& root,
+                                  const std::vector<std::string>& args) {
+  if (shell::normal_mode(args) && !shell::has_argument(args, "--agent-start") &&
+      !shell::has_argument(args, "--autostart"))
+    agent::reveal_existing(root, "production");
   std::exit(0);
 }
 
@@ -51,7 +50,7 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
     return std::move(*lease);
   bool agent_start = shell::has_argument(args, "--agent-start");
   if (lease.error().code == EWOULDBLOCK)
-    second_instance();
+    second_instance(root, args);
   if (agent_start)
     std::exit(0);
   fatal("Cannot acquire application host lease: " + lease.error().message());
@@ -63,7 +62,18 @@ Status setup(Services& services) {
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
     PL_TRY(create_window_route(services, "clipboard", "appearance"));
-  // The update scheduler starts here in every mode, and the agent listener in normal mode.
+  // The update scheduler starts here in every mode.
+  if (services.normal)
+    services.agent.start(
+        {.agent = services.agent.agent(),
+         .main = *services.desktop,
+         .events = *services.desktop,
+         .store = *services.store,
+         .lease = services.updates.update_lease(),
+         .import_slot = services.import_slot,
+         .app_version = services.context.version_text,
+         .profile = std::string(protocol::runtime::profile_name(services.host.profile))},
+        services.pool, services.host_lease);
   return {};
 }
 
@@ -82,6 +92,8 @@ int run(std::vector<std::string> args) {
                     std::move(*context));
   register_commands(services.commands, services);
   system_entry::register_commands(services.commands, services.system, services.settings_navigation);
+  agent::register_commands(services.commands, services.agent.agent(),
+                           services.context.version_text);
   LabWindows lab_windows(services);
   lab::register_commands(services.commands, services.sample, lab_windows);
   files::add_validate_drop_image(services.commands, services.import_slot,
@@ -93,7 +105,9 @@ int run(std::vector<std::string> args) {
   options.version = services.context.version_text;
   options.window_icon = services.context.window_icon;
   options.automation = run_id.has_value();
-  options.navigation_allowed = own_page;
+  options.navigation_allowed = [](std::string_view address) {
+    return platform::links::local_navigation(address, false);
+  };
   auto desktop = native::Desktop::start(std::move(options), services.context.assets,
                                         services.context.permissions, services.commands);
   if (!desktop) {
@@ -114,6 +128,7 @@ int run(std::vector<std::string> args) {
   int code = services.desktop->run();
   (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();
+  services.agent.stop();
   services.pool.shutdown();
   return code;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/service.h"
 #include "base/pool.h"
 #include "image/import_slot.h"
 #include "lab/sample.h"
@@ -62,6 +63,8 @@ struct Services {
   std::unique_ptr<storage::Storage> store;
   std::optional<storage::Road> store_road;
   std::optional<storage::AssetCommands> asset_road;
+  // The agent host: its state from the start, its listener from the setup hook.
+  agent::Service agent;
 };
 
 }  // namespace pellora::app

@@ -1,6 +1,7 @@
 // Scaling of decoded images and frames into icon size.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "image/animation.h"
 #include "image/animation_limits.h"
@@ -71,8 +72,16 @@ Status check_canvas(std::uint32_t width, std::uint32_t height) {
 
 Status append_frame(std::vector<Frame>& frames, const Raster& composed, std::uint32_t delay) {
   auto scaled = fit_within(composed, kFrameSide);
+  // A canvas that already fits comes back sharing the decoder's pixels, which the next frame
+  // overwrites: keep a copy.
+  if (scaled && scaled->pixels == composed.pixels) {
+    auto copy = allocate(composed.width, composed.height, Layout::rgba);
+    for (std::uint32_t y = 0; copy && y < composed.height; ++y)
+      std::memcpy(copy->row(y), composed.row(y), std::size_t{composed.width} * 4);
+    scaled = std::move(copy);
+  }
   if (!scaled)
-    return fail("动画数据不完整或无法解码");
+    return fail(kBrokenFrame);
   if (!frames.empty() && (scaled->width != frames.front().raster.width ||
                           scaled->height != frames.front().raster.height))
     return fail("动画画布尺寸不一致");

@@ -23,6 +23,7 @@ inline constexpr std::size_t kMaxFrames = 120;
 
 // `source` scaled to fit `side` × `side` (factor min(side/w, side/h), sides rounded to the
 // nearest, at least 1; small images grow) with the fast filter, as RGBA; none without memory.
+// An RGBA source that already fits comes back sharing its pixels.
 std::optional<Raster> fit_within(const Raster& source, std::uint32_t side);
 
 // The frames of a GIF, or of an animated WebP (`still` is set, and nothing decoded, for a still

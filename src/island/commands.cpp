@@ -5,6 +5,13 @@ namespace {
 
 constexpr const char* kMainOnly = "Only the main window may mutate the sample";
 
+bool opens(const motion::Action& action) {
+  if (std::holds_alternative<motion::action::Toggle>(action.kind))
+    return true;
+  const auto* target = std::get_if<motion::action::Target>(&action.kind);
+  return target && target->expanded;
+}
+
 }  // namespace
 
 void register_commands(shell::Commands& commands, motion::Motion& motion, CommandContext context) {
@@ -18,9 +25,18 @@ void register_commands(shell::Commands& commands, motion::Motion& motion, Comman
                [&motion, context](const shell::Caller& caller, motion::Action action) -> Status {
                  if (caller.label != "main")
                    return fail(kMainOnly);
-                 if (context.step)
-                   return context.step(action);
-                 return motion.handle(action, false, context.agent_start);
+                 if (context.intercept) {
+                   auto intercepted = context.intercept(action);
+                   if (!intercepted)
+                     return fail(intercepted.error());
+                   if (*intercepted)
+                     return {};
+                 }
+                 const bool hidden = context.hidden && context.hidden();
+                 PL_TRY(motion.handle(action, hidden, context.agent_start));
+                 if (opens(action) && motion.expanded())
+                   (void)motion.focus_main();  // the island opens on its editor when it can
+                 return {};
                });
   commands.add("window_controls", shell::Runs::main, {},
                [&motion](const shell::Caller& caller) -> Result<motion::WindowControls> {

@@ -4,20 +4,28 @@
 
 #include <functional>
 
+#include "base/main_queue.h"
 #include "base/result.h"
 #include "island/motion.h"
 #include "shell/commands.h"
+#include "storage/commands.h"
 
 namespace pellora::island {
 
 struct CommandContext {
   bool agent_start = false;  // launched by the command line: never opens by itself
-  // The main-thread step of motion_action; the lifecycle puts itself in front of the motion
-  // service here. Empty: the action goes straight to the service.
-  std::function<Status(const motion::Action&)> step;
+  // Whether the lifecycle swallows the action (or its failure); empty lets every action through.
+  std::function<Result<bool>(const motion::Action&)> intercept;
+  // The lifecycle's hidden flag; empty: never hidden.
+  std::function<bool()> hidden;
 };
 
 // Registers island_layout, motion_action and window_controls. The service outlives the table.
 void register_commands(shell::Commands& commands, motion::Motion& motion, CommandContext context);
+
+// Registers window_configure (settings window) and storage_settings (main window), which save
+// the island's placement in the settings row. Everything passed outlives the table.
+void register_window_commands(shell::Commands& commands, motion::Motion& motion,
+                              storage::Road& road, MainQueue& main);
 
 }  // namespace pellora::island

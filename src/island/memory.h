@@ -1,49 +1,37 @@
-// Where the island was, as the settings row remembers it. Mirrors the store's window record
-// field for field (same JSON), so that the desktop glue converts one into the other.
+// Where the island was, as the settings row remembers it: the store's window records, and the
+// conversions between the store's edge and the island's.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "base/json_record.h"
 #include "island/geometry.h"
+#include "storage/page.h"
 
 namespace pellora::island::motion {
 
-struct DockMemory {
-  std::string monitor;
-  geometry::Edge edge = geometry::Edge::top;
-  double side_y = 0;
-  bool operator==(const DockMemory&) const = default;
-  static constexpr auto json_fields() {
-    return std::tuple{json::field("monitor", &DockMemory::monitor),
-                      json::field("edge", &DockMemory::edge),
-                      json::field("sideY", &DockMemory::side_y)};
-  }
-};
+using WindowMemory = storage::WindowMemory;
+using DockMemory = storage::DockMemory;
 
-struct WindowMemory {
-  std::string monitor;
-  std::string edge = "top";  // text as stored; unknown text reads as top
-  bool floating = false;
-  double x = 80;
-  double y = 80;
-  double width = 440;
-  double height = 480;
-  double side_y = 160;
-  std::optional<DockMemory> dock;
-  bool operator==(const WindowMemory&) const = default;
-  static constexpr auto json_fields() {
-    return std::tuple{json::field("monitor", &WindowMemory::monitor),
-                      json::field("edge", &WindowMemory::edge),
-                      json::field("floating", &WindowMemory::floating),
-                      json::field("x", &WindowMemory::x),
-                      json::field("y", &WindowMemory::y),
-                      json::field("width", &WindowMemory::width),
-                      json::field("height", &WindowMemory::height),
-                      json::field("sideY", &WindowMemory::side_y),
-                      json::field("dock", &WindowMemory::dock)};
+constexpr geometry::Edge edge_of(storage::Edge edge) {
+  switch (edge) {
+    case storage::Edge::left:
+      return geometry::Edge::left;
+    case storage::Edge::right:
+      return geometry::Edge::right;
+    case storage::Edge::top:
+      break;
   }
-};
+  return geometry::Edge::top;
+}
+
+constexpr storage::Edge stored_edge(geometry::Edge edge) {
+  switch (edge) {
+    case geometry::Edge::left:
+      return storage::Edge::left;
+    case geometry::Edge::right:
+      return storage::Edge::right;
+    case geometry::Edge::top:
+      break;
+  }
+  return storage::Edge::top;
+}
 
 }  // namespace pellora::island::motion

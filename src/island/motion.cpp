@@ -97,12 +97,15 @@ bool Motion::tick(std::uint64_t epoch) {
     hooks_.link_edge(link_edge_);
   if (frame->presentation.layout)
     publish(std::move(*frame->presentation.layout));
-  if (frame->focus_main) {
-    // The editor takes the keys once the island opened under the pointer; a refusal is fine.
-    (void)desktop_.focus(kMain);
-    events_.emit("lifecycle-focus", "null");
-  }
+  if (frame->focus_main)
+    (void)focus_main();  // the island opened under the pointer; a refusal is fine
   return frame->keep_running;
+}
+
+Status Motion::focus_main() {
+  PL_TRY(desktop_.focus(kMain));
+  events_.emit("lifecycle-focus", "null");
+  return {};
 }
 
 Status Motion::initialize(std::optional<WindowMemory> memory, std::optional<Appearance> appearance,

@@ -85,7 +85,7 @@ Result<Controller> start_controller(const StartInput& in) {
     if (remembered) {
       c.side_y = memory->side_y;
       c.edge = edge_from_text(memory->edge);
-      c.dock = memory->dock ? *memory->dock : DockMemory{d.key, c.edge, c.side_y};
+      c.dock = memory->dock ? *memory->dock : DockMemory{d.key, stored_edge(c.edge), c.side_y};
     } else {
       c.dock = memory->dock;
       c.edge = Edge::top;

@@ -46,7 +46,7 @@ void Controller::target(bool expand, std::optional<Edge> to) {
     const auto found = dock ? placement::find_match(displays, dock->monitor) : std::nullopt;
     select_display(found.value_or(fallback));
     if (found) {
-      edge = dock->edge;
+      edge = edge_of(dock->edge);
       side_y = dock->side_y;
     } else {
       edge = Edge::top;
@@ -179,7 +179,7 @@ WindowMemory Controller::memory() const {
 
 void Controller::remember_dock() {
   const std::string key = selected < displays.size() ? displays[selected].key : "";
-  dock = DockMemory{key, edge, side_y};
+  dock = DockMemory{key, stored_edge(edge), side_y};
 }
 
 bool Controller::active() const {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "native/desktop_state.h"
+#include "native/primary.h"
 
 namespace pellora::native {
 
@@ -12,13 +13,9 @@ std::optional<PointerState> pointer(const Desktop& desktop) {
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* device = seat ? gdk_seat_get_pointer(seat) : nullptr;
   GdkWindow* root = gdk_get_default_root_window();
-  if (!device || !root || gdk_display_get_n_monitors(display) < 1)
+  if (!device || !root || !primary_monitor(display))
     return std::nullopt;
-  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
-  if (!primary)
-    primary = gdk_display_get_monitor(display, 0);
-  GdkRectangle origin;
-  gdk_monitor_get_geometry(primary, &origin);
+  const GdkRectangle origin = primary_frame(display);
   int x = 0;
   int y = 0;
   GdkModifierType mask{};

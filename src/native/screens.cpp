@@ -1,6 +1,7 @@
 // Screens from GDK's monitor list, moved so that the primary monitor is at the origin.
 #include <gdk/gdk.h>
 
+#include "native/primary.h"
 #include "native/surfaces.h"
 
 namespace pellora::native {
@@ -30,14 +31,11 @@ Result<std::vector<Screen>> screens(const Desktop& desktop) {
   if (!desktop.on_main_thread())
     return fail("显示器查询需要主线程");
   GdkDisplay* display = gdk_display_get_default();
-  const int count = display ? gdk_display_get_n_monitors(display) : 0;
-  if (count < 1)
-    return fail("没有可用显示器");
-  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  GdkMonitor* primary = primary_monitor(display);
   if (!primary)
-    primary = gdk_display_get_monitor(display, 0);
-  GdkRectangle origin;
-  gdk_monitor_get_geometry(primary, &origin);
+    return fail("没有可用显示器");
+  const int count = gdk_display_get_n_monitors(display);
+  const GdkRectangle origin = primary_frame(display);
 
   std::vector<Screen> out;
   auto add = [&](GdkMonitor* monitor) {

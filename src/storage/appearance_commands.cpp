@@ -3,19 +3,15 @@
 namespace pellora::storage::appearance {
 namespace {
 
-template <class Op>
-auto step(Road& road, Op&& op) -> decltype(run(road.store, 0, op)) {
-  auto permit = road.lease.read();
-  if (!permit)
-    return fail(permit.error());
-  return run(road.store, std::move(*permit), std::forward<Op>(op));
+bool follows_appearance(std::string_view caller) {
+  return caller == "main" || caller == "search" || caller == "preview" || caller == "settings" ||
+         caller == "clipboard";
 }
 
 }  // namespace
 
 Result<Appearance> appearance_get(Road& road, std::string_view caller) {
-  if (caller != "main" && caller != "search" && caller != "preview" && caller != "settings" &&
-      caller != "clipboard")
+  if (!follows_appearance(caller))
     return fail("不允许读取外观");
   return step(road, [](Repository& repo) { return current_appearance(repo); });
 }
@@ -42,6 +38,13 @@ Result<Appearance> appearance_set(Road& road, std::string_view caller, const App
   return saved;
 }
 
+Result<std::string> appearance_system_theme(const WindowTheme& window_theme,
+                                            std::string_view caller) {
+  if (!follows_appearance(caller))
+    return fail("不允许读取主题");
+  return window_theme(caller);
+}
+
 void register_commands(shell::Commands& commands, Road& road) {
   using shell::Caller;
   using shell::Runs;
@@ -51,6 +54,13 @@ void register_commands(shell::Commands& commands, Road& road) {
   commands.add("appearance_set", Runs::async, {"appearance", "reselectMaterial"},
                [r](const Caller& c, Appearance record, bool reselect) {
                  return appearance_set(*r, c.label, record, reselect);
+               });
+}
+
+void register_theme_command(shell::Commands& commands, WindowTheme window_theme) {
+  commands.add("appearance_system_theme", shell::Runs::main, {},
+               [theme = std::move(window_theme)](const shell::Caller& c) {
+                 return appearance_system_theme(theme, c.label);
                });
 }
 

@@ -19,31 +19,15 @@ constexpr std::uint32_t kMaxRasterSide = 4096;
 constexpr std::uint64_t kMaxRasterPixels = 4'000'000;
 constexpr std::size_t kMaxIconAsset = 4'194'304;
 
-std::unique_ptr<image::Decoder> open_header(image::Format format, std::string_view bytes) {
-  switch (format) {
-    case image::Format::png:
-      return image::open_png(bytes);
-    case image::Format::jpeg:
-      return image::open_jpeg(bytes);
-    case image::Format::webp:
-      return image::open_webp(bytes);
-    case image::Format::bmp:
-      return image::open_bmp(bytes);
-    default:
-      return nullptr;
-  }
-}
-
 Result<std::string> normalize_raster(image::Format format, std::string_view bytes) {
   // Formats that note images may not be have no header reader here; the validation below
   // refuses them with its own sentence.
   if (image::importable(format)) {
-    auto decoder = open_header(format, bytes);
-    if (!decoder)
+    const auto header = raster_header(format, bytes);
+    if (!header)
       return fail("图标尺寸无法读取");
-    const auto header = decoder->header();
-    if (header.width > kMaxRasterSide || header.height > kMaxRasterSide ||
-        std::uint64_t{header.width} * header.height > kMaxRasterPixels)
+    if (header->width > kMaxRasterSide || header->height > kMaxRasterSide ||
+        std::uint64_t{header->width} * header->height > kMaxRasterPixels)
       return fail("图标须在 400 万像素、单边 4096 像素以内");
   }
   auto decoded = image::decode(bytes);
@@ -68,6 +52,21 @@ Result<std::string> normalize_icon(std::string_view bytes) {
   if (!canvas)
     return fail(std::move(canvas).error());
   return image::encode_png(*canvas);
+}
+
+std::optional<image::Header> raster_header(image::Format format, std::string_view bytes) {
+  std::unique_ptr<image::Decoder> decoder;
+  if (format == image::Format::png)
+    decoder = image::open_png(bytes);
+  else if (format == image::Format::jpeg)
+    decoder = image::open_jpeg(bytes);
+  else if (format == image::Format::webp)
+    decoder = image::open_webp(bytes);
+  else if (format == image::Format::bmp)
+    decoder = image::open_bmp(bytes);
+  if (!decoder)
+    return std::nullopt;
+  return decoder->header();
 }
 
 Result<std::string> read_icon(Repository& repo, std::string_view id) {

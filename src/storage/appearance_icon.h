@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/result.h"
+#include "image/decoder.h"
+#include "image/format.h"
 #include "storage/repository.h"
 
 namespace pellora::storage::appearance {
@@ -21,6 +24,10 @@ inline constexpr std::uint32_t kIconSide = 256;
 // A raster image, or a static SVG of the restricted subset, as a PNG whose larger side is 256
 // pixels; or the user's sentence that says why not.
 [[nodiscard]] Result<std::string> normalize_icon(std::string_view bytes);
+
+// The header of a raster that note images may be (PNG, JPEG, WebP, BMP); none when it can't be
+// read or the format is another.
+std::optional<image::Header> raster_header(image::Format format, std::string_view bytes);
 
 // The bytes of an imported private icon asset (at most 4 MiB), verified against its row.
 [[nodiscard]] Result<std::string> read_icon(Repository& repo, std::string_view id);

@@ -159,7 +159,7 @@ TEST(Target, CollapsingAFloatingPanelReturnsToItsDockOrToTheTop) {
   c.target(false, Edge::left);
   c.floating = true;
   c.target(true, std::nullopt);
-  c.dock = motion::DockMemory{"Side #00000002", Edge::right, 300};
+  c.dock = motion::DockMemory{"Side #00000002", storage::Edge::right, 300};
   c.target(false, std::nullopt);
   EXPECT_EQ(c.selected, 1u);
   EXPECT_EQ(c.edge, Edge::right);
@@ -168,7 +168,7 @@ TEST(Target, CollapsingAFloatingPanelReturnsToItsDockOrToTheTop) {
 
   c.floating = true;
   c.expanded = true;
-  c.dock = motion::DockMemory{"Unplugged #00000003", Edge::left, 300};
+  c.dock = motion::DockMemory{"Unplugged #00000003", storage::Edge::left, 300};
   c.target(false, std::nullopt);
   EXPECT_EQ(c.selected, 0u);
   EXPECT_EQ(c.edge, Edge::top);
@@ -226,7 +226,7 @@ TEST(Displays, RememberedDockFollowsItsDisplay) {
   const Display a = primary();
   Display b = display("Side #00000002", 1440, 0, 1000, 800);
   Controller c = started({a, b});
-  c.dock = motion::DockMemory{"Side #00000002", Edge::left, 300};
+  c.dock = motion::DockMemory{"Side #00000002", storage::Edge::left, 300};
   b.frame.y = b.work.y = 100;
   b.work.y += 25;
   c.reconcile_displays({a, b}, 0);

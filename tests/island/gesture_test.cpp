@@ -86,7 +86,7 @@ TEST(Gesture, SideTabSlidesAlongItsEdgeAndRemembersTheDock) {
   EXPECT_EQ(value(c, Spring::y), c.side_y);
   ASSERT_TRUE(c.dock);
   EXPECT_EQ(c.dock->side_y, c.side_y);
-  EXPECT_EQ(c.dock->edge, Edge::left);
+  EXPECT_EQ(c.dock->edge, storage::Edge::left);
 }
 
 TEST(Gesture, PullingATabAwayFromItsEdgeDetachesIt) {

@@ -11,6 +11,7 @@
 #include "storage/appearance_icon.h"
 #include "storage/appearance_icon_commands.h"
 #include "storage/assets.h"
+#include "support/dispatch.h"
 
 namespace pellora::storage::testing {
 namespace {
@@ -290,6 +291,17 @@ TEST_F(AppearanceTest, AssetIconsHoldTheirReferenceAndFallBackWhenGone) {
   EXPECT_EQ(set(note_image).error(), "图标不是已导入的私有素材");
 }
 
+TEST(AppearanceSystemTheme, AsksTheDesktopForTheCallingWindowOnly) {
+  std::vector<std::string> asked;
+  const appearance::WindowTheme theme = [&](std::string_view label) -> Result<std::string> {
+    asked.emplace_back(label);
+    return std::string("light");
+  };
+  EXPECT_EQ(appearance::appearance_system_theme(theme, "preview"), "light");
+  EXPECT_EQ(appearance::appearance_system_theme(theme, "island").error(), "不允许读取主题");
+  EXPECT_EQ(asked, std::vector<std::string>{"preview"});
+}
+
 TEST(IconNormalising, ScalesRastersToFitAndChecksSizesFirst) {
   struct Case {
     std::uint32_t w, h, want_w, want_h;
@@ -347,6 +359,14 @@ TEST_F(AppearanceTest, IconImportStoresPrivateIconsOnce) {
   EXPECT_EQ(appearance::icon_asset(*road_, "settings", add_asset(png(3, 3))).error(),
             "图标不是已导入的私有素材");
   EXPECT_EQ(appearance::icon_asset(*road_, "clipboard", first->asset_id).error(), "不允许读取图标");
+
+  // Through the command table, an argument record in place of the file is refused as such.
+  Pool pool;
+  shell::Commands commands(pool);
+  appearance::register_icon_commands(commands, *road_, slot);
+  EXPECT_EQ(pellora::testing::dispatch(commands, {"icon_import", "{}", false, {"settings"}}).body,
+            "需要二进制图标");
+  pool.shutdown();
 }
 
 }  // namespace

@@ -19,9 +19,10 @@ describe("preferences", () => {
       },
     });
     const prefs = createPreferences();
+    const live = prefs.live;
     const done = prefs.save({ fontSize: 16 });
     await flush();
-    expect(prefs.current().saving).toBe(true);
+    expect(live.saving).toBe(true);
     void prefs.save({ iconSize: 20 });
     void prefs.save({ material: "glass" });
     void prefs.save({ iconSize: 28 });
@@ -41,6 +42,7 @@ describe("preferences", () => {
     );
     expect(sent[1]!.reselectMaterial).toBe(true);
     expect(prefs.current()).toMatchObject({ saving: false, error: "", resetEpoch: 0 });
+    expect(live.saving).toBe(false);
     expect(prefs.current().value.revision).toBe(2);
   });
 

@@ -19,6 +19,8 @@ export type AppearanceChange = Partial<Omit<Appearance, "version" | "revision" |
 
 export interface Preferences extends Readable<PreferencesState> {
   current(): PreferencesState;
+  // Always reads the newest state: for the update hand-over, which waits on `saving`.
+  readonly live: { readonly saving: boolean; readonly error: string };
   accept(record: Appearance): void;
   follow(): () => void;
   save(change: AppearanceChange): Promise<void>;
@@ -85,7 +87,15 @@ export function createPreferences(): Preferences {
     update({ saving: false });
   };
 
-  return { subscribe: store.subscribe, current: () => state, accept, follow, save };
+  const live = {
+    get saving() {
+      return state.saving;
+    },
+    get error() {
+      return state.error;
+    },
+  };
+  return { subscribe: store.subscribe, current: () => state, live, accept, follow, save };
 }
 
 // One per window.

@@ -125,6 +125,7 @@ export interface Events {
   "lifecycle-focus": null;
   "island-layout": IslandLayout;
   "island-error": string;
+  "window-blur": null;
 }
 
 export type CommandName = keyof Commands;

@@ -3,6 +3,7 @@
 import { trackedInvoke } from "../bridge/invoke";
 import type { FileInput, FileRef } from "../bridge/commands";
 import { isMac } from "../shared/platform";
+import { isOwnCopy } from "./clipboard";
 import { insertedImageSize } from "./image-size";
 import { walkJson, type JsonNode } from "./json";
 
@@ -55,6 +56,15 @@ async function pasteFiles(ticket?: string): Promise<JsonNode[] | null> {
   return answer ? remember(answer) : null;
 }
 
+function readBytes(file: File): Promise<ArrayBuffer> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as ArrayBuffer);
+    reader.onerror = () => reject(new Error(reader.error?.message ?? IMAGE_BYTES));
+    reader.readAsArrayBuffer(file);
+  });
+}
+
 export function isImporting(): boolean {
   return importing;
 }
@@ -70,7 +80,7 @@ export async function importImages(files: File[], alive: Alive): Promise<JsonNod
     const nodes: JsonNode[] = [];
     for (const file of files) {
       if (!alive()) throw new Error(IMPORT_CANCELLED);
-      const bytes = await file.arrayBuffer();
+      const bytes = await readBytes(file);
       if (!alive()) throw new Error(IMPORT_CANCELLED);
       const image = await trackedInvoke("image_import", bytes);
       if (!alive()) throw new Error(IMPORT_CANCELLED);
@@ -150,4 +160,11 @@ export function transferFiles(transfer: DataTransfer | null): File[] {
     if (file) files.push(file);
   }
   return files;
+}
+
+// The files of a paste that carries some (this window's own copies never count), else null.
+export function pastedFiles(data: DataTransfer | null): File[] | null {
+  if (!data || isOwnCopy(data.getData("text/html"))) return null;
+  const files = transferFiles(data);
+  return files.length > 0 || data.types.includes("Files") ? files : null;
 }

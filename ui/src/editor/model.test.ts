@@ -91,3 +91,19 @@ describe("pasted HTML", () => {
     expect(pasted(foreign)).toContain("文件");
   });
 });
+
+describe("pasted file cards", () => {
+  it("leaves out cards the page already has, and repeats within the paste", () => {
+    const card = (ref: string) => ({ type: "file", attrs: { refId: ref.repeat(64) } });
+    editor = testEditor(doc(p("x"), card("a")));
+    const schema = editor.schema;
+    const pasted = schema.nodeFromJSON(doc(card("a"), card("b"), card("b"), p("y")));
+    let slice = pasted.slice(0);
+    editor.view.someProp("transformPasted", (f) => {
+      slice = f(slice, editor!.view, false);
+    });
+    const refs: string[] = [];
+    slice.content.forEach((node) => refs.push(String(node.attrs["refId"] ?? node.textContent)));
+    expect(refs).toEqual(["b".repeat(64), "y"]);
+  });
+});

@@ -1,7 +1,9 @@
 // Pasted HTML from elsewhere is rebuilt from scratch with a small set of elements, so that
 // nothing foreign (scripts, styles, addresses, stale file cards) reaches a note.
 import { Extension } from "@tiptap/core";
+import { Fragment, Slice, type Node as PmNode } from "@tiptap/pm/model";
 import { Plugin } from "@tiptap/pm/state";
+import type { EditorView } from "@tiptap/pm/view";
 import { fileCapability, isOwnCopy, noteClipboardSerializer } from "./clipboard";
 import { webLinkHref } from "./links";
 
@@ -120,8 +122,52 @@ export const NoteClipboard = Extension.create({
         props: {
           clipboardSerializer: noteClipboardSerializer(this.editor.schema),
           transformPastedHTML: sanitizePastedHtml,
+          transformPasted: (slice, view) => withoutKnownFiles(slice, view),
         },
       }),
     ];
   },
 });
+
+export function flashCard(card: Element | null | undefined): void {
+  if (!card || typeof card.animate !== "function") return;
+  card.scrollIntoView?.({ block: "nearest" });
+  const focus = "var(--editor-focus)";
+  card.animate([{ outlineColor: focus }, { outlineColor: "transparent" }], {
+    duration: 1000,
+    easing: "ease-out",
+  });
+}
+
+// A page never holds two cards for one file: pasted cards already on the page (outside the
+// replaced range) or earlier in the paste are left out, and the existing card flashes.
+function withoutKnownFiles(slice: Slice, view: EditorView): Slice {
+  const { from, to } = view.state.selection;
+  const present = new Map<string, number>();
+  view.state.doc.descendants((node, pos) => {
+    if (node.type.name === "file" && (pos < from || pos >= to)) {
+      present.set(String(node.attrs["refId"]), pos);
+    }
+  });
+  const seen = new Set<string>();
+  let changed = false;
+  const filter = (fragment: Fragment): Fragment => {
+    const kept: PmNode[] = [];
+    fragment.forEach((node) => {
+      if (node.type.name === "file") {
+        const ref = String(node.attrs["refId"]);
+        if (present.has(ref) || seen.has(ref)) {
+          changed = true;
+          const pos = present.get(ref);
+          if (pos !== undefined) flashCard(view.nodeDOM(pos) as Element | null);
+          return;
+        }
+        seen.add(ref);
+      }
+      kept.push(node.childCount ? node.copy(filter(node.content)) : node);
+    });
+    return Fragment.fromArray(kept);
+  };
+  const content = filter(slice.content);
+  return changed ? new Slice(content, slice.openStart, slice.openEnd) : slice;
+}

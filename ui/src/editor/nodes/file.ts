@@ -36,6 +36,6 @@ export const FileNode = Node.create({
   },
 
   addNodeView() {
-    return (props) => new FileCardView(props.node, props.getPos);
+    return (props) => new FileCardView(props.node, props.view, props.getPos);
   },
 });

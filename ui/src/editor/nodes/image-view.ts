@@ -5,6 +5,7 @@ import type { Node as PmNode } from "@tiptap/pm/model";
 import type { EditorView, NodeView } from "@tiptap/pm/view";
 import { trackedInvoke } from "../../bridge/invoke";
 import { isContentId } from "../ids";
+import { FILE_MESSAGE, FILE_OPERATION } from "./file-card";
 import { committedResize, MIN_RESIZE_HEIGHT, MIN_RESIZE_WIDTH, renditionTier } from "../image-size";
 
 export const IMAGE_PREVIEW_MESSAGE = "image-preview-message";
@@ -13,6 +14,7 @@ const PREVIEW_FAILED = "无法打开图片预览，请重试";
 const NEAR_PX = 160;
 const CLICK_SLOP_PX = 4;
 let resizes = 0;
+let dragging = false;
 
 export function imageResizing(): boolean {
   return resizes > 0;
@@ -36,7 +38,7 @@ export class ImageView implements NodeView {
     private readonly getPos: () => number | undefined,
   ) {
     this.dom.className = "note-image";
-    this.img.draggable = false;
+    this.img.draggable = true;
     this.handle.className = "note-image-handle";
     this.handle.setAttribute("aria-hidden", "true");
     this.dom.append(this.img, this.handle);
@@ -45,18 +47,22 @@ export class ImageView implements NodeView {
       this.pressedAt = { x: event.clientX, y: event.clientY };
     });
     this.img.addEventListener("click", (event) => this.click(event));
+    this.dom.addEventListener("dragstart", (event) => this.dragOut(event));
     this.img.addEventListener("keydown", (event) => {
       if (event.key === "Enter" || event.key === " ") void this.preview();
     });
-    if (!this.near) {
-      const root = this.view.dom.closest(".note-editor-scroll");
-      this.observer = new IntersectionObserver((entries) => this.onNear(entries), {
-        root,
-        rootMargin: `${NEAR_PX}px`,
-      });
-      this.observer.observe(this.dom);
-    }
     this.render();
+    // The view's element joins the page after its node views are made.
+    if (!this.near) queueMicrotask(() => this.watchNearness());
+  }
+
+  private watchNearness(): void {
+    const root = this.view.dom.closest(".note-editor-scroll");
+    this.observer = new IntersectionObserver((entries) => this.onNear(entries), {
+      root,
+      rootMargin: `${NEAR_PX}px`,
+    });
+    this.observer.observe(this.dom);
   }
 
   private get assetId(): string | null {
@@ -152,6 +158,28 @@ export class ImageView implements NodeView {
     }
   }
 
+  // A drag that starts on a stored image hands the image file to the desktop instead.
+  private dragOut(event: DragEvent): void {
+    const id = this.assetId;
+    if (!id || event.target !== this.img) return;
+    event.preventDefault();
+    if (dragging) return;
+    dragging = true;
+    const say = (running: boolean) =>
+      this.dom.dispatchEvent(new CustomEvent(FILE_OPERATION, { bubbles: true, detail: running }));
+    say(true);
+    trackedInvoke("image_drag", { id })
+      .catch((error: unknown) =>
+        this.dom.dispatchEvent(
+          new CustomEvent(FILE_MESSAGE, { bubbles: true, detail: String(error) }),
+        ),
+      )
+      .finally(() => {
+        dragging = false;
+        say(false);
+      });
+  }
+
   private startResize(event: PointerEvent): void {
     if (event.button !== 0 || !this.view.editable) return;
     event.preventDefault();
@@ -199,7 +227,7 @@ export class ImageView implements NodeView {
   }
 
   stopEvent(event: Event): boolean {
-    return event.target === this.handle;
+    return event.target === this.handle || (event.type === "dragstart" && !!this.assetId);
   }
 
   ignoreMutation(): boolean {

@@ -26,6 +26,6 @@ export const NoteImage = Image.extend({
   },
 
   addNodeView() {
-    return (props) => new ImageView(props.node, props.editor.view, props.getPos);
+    return (props) => new ImageView(props.node, props.view, props.getPos);
   },
 }).configure({ inline: false, allowBase64: false });

@@ -1,0 +1,177 @@
+#include "agent/bridge.h"
+
+#include <unistd.h>
+
+#include "protocol/data_base.h"
+#include "storage/agent_assets.h"
+
+namespace pellora::agent {
+namespace {
+
+using protocol::OpKind;
+using protocol::Outcome;
+using protocol::Request;
+namespace state = protocol::state;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxAttachPaths = 64;
+constexpr std::size_t kMaxPathBytes = 131'072;
+
+Outcome closing() {
+  return Outcome::error(state::not_applied, "closing", "Application is saving for exit or update");
+}
+
+Outcome timeout() {
+  return Outcome::error(state::unknown, "timeout",
+                        "Live operation may still complete; inspect before retrying");
+}
+
+struct Unlock {
+  ExecutionLock& lock;
+  ~Unlock() { lock.unlock(); }
+};
+
+// The status members only the host knows replace whatever the page put there.
+void complete_status(Live& live, Outcome& reply) {
+  if (!reply.data.is_object())
+    reply.data = json::Object{};
+  auto& data = reply.data.as_object();
+  data["processId"] = static_cast<std::int64_t>(::getpid());
+  data["appVersion"] = live.app_version;
+  data["profile"] = live.profile;
+  data["handlerReady"] = true;
+  data["connectionReady"] = true;
+}
+
+// Exports the asset the page named and adds the file's facts to the answer.
+void complete_image(Live& live, const Request& request, Outcome& reply) {
+  auto unavailable = [&](std::string message) {
+    reply = Outcome::error(state::not_applied, "assetUnavailable", message);
+  };
+  auto slot = live.import_slot.take();
+  if (!slot)
+    return unavailable("Application is saving for exit or update");
+  auto permit = live.lease->read();
+  if (!permit)
+    return unavailable(permit.error());
+  const std::string& asset = request.operation.text("asset");
+  auto exported = live.store.locked<storage::agent_assets::Exported>(
+      [&](storage::Repository& repo) { return storage::agent_assets::export_image(repo, asset); });
+  if (!exported)
+    return unavailable(exported.error());
+  if (!reply.data.is_object())
+    reply.data = json::Object{};
+  auto members = json::to_value(*exported);
+  for (auto& [key, value] : members.as_object())
+    reply.data.as_object()[key] = value;
+}
+
+void complete(Live& live, const Request& request, Outcome& reply) {
+  if (reply.failure)
+    return;
+  switch (request.operation.kind()) {
+    case OpKind::status:
+      return complete_status(live, reply);
+    case OpKind::image:
+      return complete_image(live, request, reply);
+    case OpKind::attachments:
+      // The stored file references join the items once attachment resolution exists.
+      return;
+    default:
+      return;
+  }
+}
+
+Outcome forward(Live& live, const Request& request, const json::Value& attachments) {
+  auto& pending = live.agent.pending();
+  auto reply = pending.open(request.request_id);
+  auto deadline = Clock::now() + live.reply_wait;
+  try {
+    live.main.post([&live, payload = editor_request(request, attachments)]() mutable {
+      if (live.wake_island)
+        live.wake_island();
+      live.events.emit_to("main", "agent-request", std::move(payload));
+    });
+  } catch (const std::exception&) {
+    pending.forget(request.request_id, reply);
+    return Outcome::error(state::not_applied, "notReady", "UI thread unavailable");
+  }
+  auto outcome = reply->wait_until(deadline);
+  pending.forget(request.request_id, reply);
+  if (!outcome)
+    return timeout();
+  complete(live, request, *outcome);
+  return std::move(*outcome);
+}
+
+Outcome import_icon(Live& live) {
+  auto slot = live.import_slot.try_take();
+  if (!slot)
+    return Outcome::error(state::not_applied, "busy", image::kImportBusy);
+  auto permit = live.lease->read();
+  if (!permit)
+    return Outcome::error(state::not_applied, "importFailed", permit.error());
+  // The icon library's import runs here once the library exists; until then it fails whole.
+  return Outcome::error(state::not_applied, "importFailed", "Icon import is not available");
+}
+
+Outcome attach(Live& live, const Request& request) {
+  auto paths = request.operation.strings("paths");
+  bool fits = !paths.empty() && paths.size() <= kMaxAttachPaths;
+  for (const auto& path : paths)
+    fits = fits && path.size() <= kMaxPathBytes;
+  if (!fits)
+    return Outcome::error(state::not_applied, "invalidInput", "Expected 1–64 local file paths");
+  auto slot = live.import_slot.try_take();
+  if (!slot)
+    return Outcome::error(state::not_applied, "busy", "Another image import is in progress");
+  // The files are prepared here, and the request forwarded with them, once attachment
+  // preparation exists; until then nothing is handed on.
+  return Outcome::error(state::not_applied, "importFailed",
+                        "Attachment preparation is not available");
+}
+
+}  // namespace
+
+Outcome execute_live(Live& live, const Request& request) {
+  auto& agent = live.agent;
+  if (!agent.execution().lock())
+    return closing();
+  Unlock unlock{agent.execution()};
+  if (request.expires_at <= protocol::now())
+    return Outcome::error(state::unknown, "requestExpired",
+                          "Request expired while queued; inspect before issuing a new request");
+  if (!agent.ready() && !agent.wait_ready(Clock::now() + live.ready_wait))
+    return agent.stopped()
+               ? closing()
+               : Outcome::error(state::not_applied, "notReady", "Live request handler not ready");
+  if (agent.closing() || live.lease->preparing() || agent.stopped())
+    return closing();
+  switch (request.operation.kind()) {
+    case OpKind::import_icon:
+      return import_icon(live);
+    case OpKind::attach:
+      return attach(live, request);
+    default:
+      return forward(live, request, nullptr);
+  }
+}
+
+json::Value hello_data(Live& live) {
+  json::Value data = protocol::hello_data(live.profile, live.agent.ready());
+  data["appVersion"] = live.app_version;
+  data["storageReady"] = live.store.ready();
+  return data;
+}
+
+std::string editor_request(const Request& request, const json::Value& attachments) {
+  std::string out = "{\"requestId\":";
+  json::write_string(out, request.request_id);
+  out += ",\"expiresAt\":" + std::to_string(request.expires_at);
+  out += ",\"operation\":";
+  request.operation.write(out);
+  out += ",\"attachments\":" + json::write(attachments) + "}";
+  return out;
+}
+
+}  // namespace pellora::agent
