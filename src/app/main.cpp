@@ -18,6 +18,7 @@
 #include "app/window_factory.h"
 #include "app/window_policy.h"
 #include "files/validate_drop_image.h"
+#include "island/commands.h"
 #include "platform/data_root.h"
 #include "platform/links.h"
 #include "platform/status_file.h"
@@ -59,6 +60,8 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
 Status setup(Services& services) {
   install_quit_paths(services);
   open_document_store(services);
+  island::register_window_commands(services.commands, *services.motion, *services.store_road,
+                                   *services.desktop);
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
     PL_TRY(create_window_route(services, "clipboard", "appearance"));
@@ -116,6 +119,9 @@ int run(std::vector<std::string> args) {
     return 1;
   }
   services.desktop = std::move(*desktop);
+  services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop);
+  island::register_commands(services.commands, *services.motion,
+                            {.agent_start = shell::has_argument(services.args, "--agent-start")});
   connect_system_entry(services);
   services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
     on_window_event(services, event, prevent);

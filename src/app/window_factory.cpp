@@ -10,7 +10,12 @@ Status create_window_route(Services& services, std::string_view label, std::stri
   Route route = window_route(label, section, services.args);
   PL_TRY(services.desktop->create_window(route.spec));
   // The native drop view over the island's web view arrives with the attachments feature, and
-  // the island's motion (or, at lab level 01, its fixed layout) with the island.
+  // the fixed layout of lab level 01 with the island's prototype levels.
+  if (route.island && services.motion && shell::island_motion_enabled(services.args)) {
+    const bool agent_start = shell::has_argument(services.args, "--agent-start");
+    PL_TRY(services.motion->initialize(services.store->settings().window, std::nullopt, agent_start,
+                                       false));
+  }
   if (route.shown)
     PL_TRY(services.desktop->show(label));
   return {};

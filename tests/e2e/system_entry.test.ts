@@ -143,7 +143,7 @@ describe("status item in a tray", { skip }, () => {
     await rig?.stop();
   });
 
-  test("its menu's exit asks the main window to save and exit", async () => {
+  test("its menu's exit saves and ends the program", async () => {
     const ready = await callHost(app.driver, "system_ready");
     assert.equal(ready.status, 200, ready.text);
     const status = JSON.parse((await callHost(app.driver, "system_status")).text);
@@ -158,10 +158,19 @@ describe("status item in a tray", { skip }, () => {
       return null;
     });
     await clickCentre(rig.display, icon);
-    // Up from an open menu with nothing selected picks its last entry, "退出".
+    // Up from an open menu with nothing selected picks its last entry, "退出". The island
+    // hears "storage-exit-request", saves its pages and ends the process through the gate.
+    const program = app.pellora.program;
+    let exited = false;
+    void program.exited.then(() => (exited = true));
     await waitFor("the menu to take the keys", async () => {
+      if (exited) return true;
       await key(rig.display, "Up", "Return");
-      return (await recordedEvents(app)).some(([name]) => name === "storage-exit-request");
+      return (
+        exited || (await recordedEvents(app)).some(([name]) => name === "storage-exit-request")
+      );
     });
+    const exit = await within("pellora to save and exit", program.exited, 30_000);
+    assert.equal(exit.code, 0, program.output());
   });
 });
