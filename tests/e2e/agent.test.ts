@@ -7,23 +7,16 @@ import { createHash } from "node:crypto";
 import { lstatSync, mkdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import type { WebDriver } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { run, type Ran } from "./lib/exec.ts";
+import { nextRequest, resolve, standIn } from "./lib/agent.ts";
 import { callHost } from "./lib/page.ts";
 import { binDir, launchPellora, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { waitFor, within } from "./lib/wait.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
-
-interface EditorRequest {
-  requestId: string;
-  expiresAt: number;
-  operation: { type: string; [key: string]: unknown };
-  attachments: unknown;
-}
 
 // The agent socket of a data root: the per-user folder and the digest of the profile and
 // the folder's device and inode.
@@ -48,30 +41,6 @@ function leaveStaleSocket(path: string): void {
   mkdirSync(join(path, ".."), { recursive: true, mode: 0o700 });
   const script = "import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])";
   execFileSync("python3", ["-c", script, path]);
-}
-
-// Collects the "agent-request" events the main view receives, beside the page's own handler.
-async function standIn(driver: WebDriver): Promise<void> {
-  await driver.executeScript(`
-    const w = window;
-    const original = w.__pelloraEvent;
-    w.__agentRequests = [];
-    w.__pelloraEvent = (name, payload) => {
-      if (name === "agent-request") w.__agentRequests.push(JSON.parse(payload));
-      original?.(name, payload);
-    };`);
-}
-
-async function nextRequest(driver: WebDriver): Promise<EditorRequest> {
-  return waitFor("an agent-request in the main view", async () => {
-    const taken = await driver.executeScript("return window.__agentRequests.shift() ?? null;");
-    return taken as EditorRequest | null;
-  });
-}
-
-async function resolve(driver: WebDriver, requestId: string, outcome: unknown): Promise<void> {
-  const answer = await callHost(driver, "agent_resolve", { requestId, outcome });
-  assert.equal(answer.status, 200, answer.text);
 }
 
 describe("agent host", { skip }, () => {
