@@ -122,6 +122,41 @@ describe("agent host", { skip }, () => {
     assert.deepEqual(JSON.parse(done.stdout).error, error);
   });
 
+  test("an edit is answered once saved; its retry comes from the receipt", async () => {
+    const args = ["create", "--title", "T", "--text", "hello"];
+    const ran = companion(args);
+    const request = await nextRequest(app.driver);
+    assert.equal(request.operation.type, "create");
+    const progress = await callHost(app.driver, "agent_progress", {
+      requestId: request.requestId,
+      outcome: { state: "appliedPendingSave", data: null, error: null },
+    });
+    assert.equal(progress.status, 200, progress.text);
+    await resolve(app.driver, request.requestId, {
+      state: "saved",
+      data: { id: "n2", revision: 1 },
+      error: null,
+    });
+    const done = await ran;
+    assert.equal(done.code, 0, done.stderr);
+    const answer = JSON.parse(done.stdout);
+    assert.equal(answer.state, "saved");
+
+    const identity = [
+      "--request-id",
+      answer.requestId,
+      "--instance",
+      answer.instanceId,
+      "--expires-at",
+      String(answer.expiresAt),
+    ];
+    const retried = await companion([...identity, ...args]);
+    assert.equal(retried.code, 0, retried.stderr);
+    assert.deepEqual(JSON.parse(retried.stdout), answer);
+    const queued = await app.driver.executeScript("return window.__agentRequests.length;");
+    assert.equal(queued, 0, "the retry reached the view");
+  });
+
   test("a second interactive launch reveals the running instance and exits 0", async () => {
     const second = await launchPellora(rig, {});
     const exit = await within("the second launch to end", second.program.exited, 30_000);
