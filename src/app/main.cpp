@@ -14,11 +14,14 @@
 #include "app/document_store.h"
 #include "app/lab_windows.h"
 #include "app/services.h"
+#include "app/system_wiring.h"
 #include "app/window_factory.h"
 #include "app/window_policy.h"
 #include "files/validate_drop_image.h"
 #include "platform/data_root.h"
+#include "platform/links.h"
 #include "platform/status_file.h"
+#include "system_entry/commands.h"
 
 namespace pellora::app {
 namespace {
@@ -28,14 +31,6 @@ constexpr int kFatal = 101;
 [[noreturn]] void fatal(const std::string& line) {
   std::cerr << line << '\n';
   std::exit(kFatal);
-}
-
-// Only the strict form of the application's own page stays in a window.
-bool own_page(std::string_view address) {
-  // Replaced by the links feature's local_navigation once it exists.
-  return address == "app://localhost/" || address.starts_with("app://localhost/?") ||
-         address == "app://localhost/index.html" ||
-         address.starts_with("app://localhost/index.html?");
 }
 
 // Another instance holds the lease: a quiet launch ends at once; an interactive one asks the
@@ -62,6 +57,7 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
 }
 
 Status setup(Services& services) {
+  install_quit_paths(services);
   open_document_store(services);
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
@@ -95,6 +91,7 @@ int run(std::vector<std::string> args) {
   Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
                     std::move(*context));
   register_commands(services.commands, services);
+  system_entry::register_commands(services.commands, services.system, services.settings_navigation);
   agent::register_commands(services.commands, services.agent.agent(),
                            services.context.version_text);
   LabWindows lab_windows(services);
@@ -108,7 +105,9 @@ int run(std::vector<std::string> args) {
   options.version = services.context.version_text;
   options.window_icon = services.context.window_icon;
   options.automation = run_id.has_value();
-  options.navigation_allowed = own_page;
+  options.navigation_allowed = [](std::string_view address) {
+    return platform::links::local_navigation(address, false);
+  };
   auto desktop = native::Desktop::start(std::move(options), services.context.assets,
                                         services.context.permissions, services.commands);
   if (!desktop) {
@@ -117,6 +116,7 @@ int run(std::vector<std::string> args) {
     return 1;
   }
   services.desktop = std::move(*desktop);
+  connect_system_entry(services);
   services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
     on_window_event(services, event, prevent);
   });
@@ -126,6 +126,7 @@ int run(std::vector<std::string> args) {
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
+  (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();
   services.agent.stop();
   services.pool.shutdown();

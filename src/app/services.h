@@ -23,6 +23,8 @@
 #include "storage/assets_commands.h"
 #include "storage/commands.h"
 #include "storage/store.h"
+#include "system_entry/service.h"
+#include "system_entry/settings_open.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -35,6 +37,11 @@ struct Services {
         host(std::move(host_record)),
         host_lease(std::move(lease)),
         updates(host.data_root),
+        system({.data_root = host.data_root,
+                .normal = normal,
+                .production = host.profile == protocol::runtime::Profile::production,
+                .autostarted = shell::has_argument(args, "--autostart"),
+                .updates = &updates}),
         sample(host.started),
         context(std::move(built)) {}
 
@@ -43,6 +50,8 @@ struct Services {
   shell::Host host;
   protocol::transport::HostLease host_lease;
   updates::Updates updates;
+  system_entry::Service system;
+  system_entry::SettingsNavigation settings_navigation;
   lab::Sample sample;
   shell::Context context;
   Pool pool;

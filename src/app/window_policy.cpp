@@ -32,7 +32,10 @@ void on_close_requested(Services& services, const std::string& label, bool& prev
 }  // namespace
 
 void on_window_event(Services& services, const native::WindowEvent& event, bool& prevent) {
-  // Shortcut recording is cancelled on the settings window's close and blur by system entry.
+  bool leaves = event.kind == Kind::close_requested || event.kind == Kind::destroyed ||
+                event.kind == Kind::focus_lost;
+  if (event.label == "settings" && leaves)
+    services.system.cancel_shortcut_recording();
   if (event.kind == Kind::close_requested)
     on_close_requested(services, event.label, prevent);
   if (event.label == "main" && event.kind == Kind::focus_lost) {
@@ -45,7 +48,7 @@ Status close_window(Services& services, const shell::Caller& caller,
   (void)preview;  // The preview's close token is the preview feature's.
   if (caller.label == "main") {
     if (services.normal) {
-      services.desktop->emit_to("main", "storage-exit-request", "null");
+      services.system.emit_awake("storage-exit-request");
       return {};
     }
     if (!shell::island_motion_enabled(services.args))

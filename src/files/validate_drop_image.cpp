@@ -34,7 +34,7 @@ Result<image::ImageInfo> validate_drop_image(std::string_view label,
 
 void add_validate_drop_image(shell::Commands& commands, image::ImportSlot& slot, bool enabled) {
   commands.add("validate_drop_image", shell::Runs::async, shell::raw_body,
-               [&slot, enabled](const shell::Caller& caller, const std::string& body) {
+               [&slot, enabled](const shell::Caller& caller, std::optional<std::string_view> body) {
                  return validate_drop_image(caller.label, body, slot, enabled);
                });
 }

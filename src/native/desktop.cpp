@@ -85,9 +85,11 @@ Desktop::Desktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Desktop::~Desktop() {
   g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), state_.get());
   state_->listener = nullptr;
-  for (auto& [label, window] : state_->windows)
-    gtk_widget_destroy(window->window);
+  // Taken out first: destroying a window erases its entry from the map.
+  auto windows = std::move(state_->windows);
   state_->windows.clear();
+  for (auto& [label, window] : windows)
+    gtk_widget_destroy(window->window);
   g_clear_object(&state_->context);
 }
 

@@ -131,6 +131,8 @@ class Desktop : public MainQueue, public shell::Events {
   void quit(int code);
 
   struct State;
+  // The toolkit state, for the desktop layer's own files only.
+  State& state() const { return *state_; }
 
  private:
   explicit Desktop(std::unique_ptr<State> state);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "native/desktop.h"
+#include "native/surfaces.h"
 
 namespace pellora::native {
 
@@ -28,6 +29,8 @@ struct Window {
   guint press_button = 0;
   int press_x = 0;
   int press_y = 0;
+  // Material planes painted behind the view of a floating window; empty for none.
+  std::vector<Plane> planes;
 };
 
 struct Desktop::State {
@@ -63,6 +66,9 @@ std::optional<shell::Answer> run_shell_command(Desktop::State& state, Window& wi
 void deliver_event(WebKitWebView* view, const std::string& name, const std::string& payload);
 // Reports a change of the desktop theme to every window.
 void follow_theme(Desktop::State& state);
+// Paints a floating window's planes and then its view image inside their outlines; false
+// when the window has no planes. The view image is ARGB32 of the window's size.
+bool paint_planes(const Window& window, cairo_t* cr, cairo_surface_t* view);
 // Raises our visible windows in level order, so that a higher level ends on top.
 void restack(Desktop::State& state);
 // Lets a WebDriver session drive the existing views (test runs only).

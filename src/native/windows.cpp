@@ -98,8 +98,10 @@ gboolean on_draw_transparent(GtkWidget* widget, cairo_t* cr, gpointer data) {
   gtk_widget_draw(GTK_WIDGET(w->view), into);
   cairo_destroy(into);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_source_surface(cr, image, 0, 0);
-  cairo_paint(cr);
+  if (!paint_planes(*w, cr, image)) {
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+  }
   cairo_surface_destroy(image);
   return TRUE;
 }

@@ -7,7 +7,8 @@
 //
 // The callable takes `const Caller&`, then one parameter per key, read in order from the
 // argument record (std::optional for an optional key). A raw-body command is registered with
-// `raw_body` in place of the keys and takes the body as one std::string or std::string_view.
+// `raw_body` in place of the keys and takes the body as one std::string or std::string_view,
+// or as std::optional<std::string_view>, which is none when the page sent a record instead.
 // It returns Result<T> (T JSON-writable), Status (answered null) or Result<Raw> (raw bytes).
 //
 // Registration happens on the main thread before the first window exists; afterwards the table
@@ -141,8 +142,13 @@ class Commands {
 
   template <class F>
   void add(std::string_view name, Runs runs, RawBody, F fn) {
+    using Body = std::tuple_element_t<1, typename detail::Signature<F>::params>;
     insert(name, runs, [fn = std::move(fn)](const Call& call) mutable {
-      return detail::answer(fn(call.caller, call.body));
+      // An optional body is none when the page sent a record, so the command can refuse it.
+      if constexpr (json::IsOptional<Body>::value)
+        return detail::answer(fn(call.caller, call.raw ? Body(call.body) : Body()));
+      else
+        return detail::answer(fn(call.caller, call.body));
     });
   }
 

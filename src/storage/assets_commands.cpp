@@ -80,11 +80,11 @@ void add_asset_commands(shell::Commands& commands, AssetCommands& services) {
   using shell::Caller;
   using shell::Runs;
   commands.add("storage_import", Runs::async, shell::raw_body,
-               [&services](const Caller& caller, const std::string& body) {
+               [&services](const Caller& caller, std::optional<std::string_view> body) {
                  return storage_import(services, caller.label, body);
                });
   commands.add("image_import", Runs::async, shell::raw_body,
-               [&services](const Caller& caller, const std::string& body) {
+               [&services](const Caller& caller, std::optional<std::string_view> body) {
                  return image_import(services, caller.label, body);
                });
   commands.add("storage_asset", Runs::async, {"id"},

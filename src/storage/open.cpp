@@ -62,10 +62,14 @@ Result<Repository> open_repository(const std::filesystem::path& root) {
   auto db = Db::open((root / "pellora.db").string());
   if (!db)
     return fail(db.error());
+  // Until the checks pass, closing must not fold a write-ahead log left beside the file into
+  // it: a refused database stays as it was, log included.
+  sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   PL_TRY(register_functions(*db));
   sqlite3_busy_timeout(db->handle(), 1500);
   std::uint32_t version = 0;
   PL_TRY(check_untouched(*db, version));
+  sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   PL_TRY(
       db->exec("PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
                "PRAGMA wal_autocheckpoint=256;"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display.h"
+#include "main_loop.h"
 #include "native/desktop.h"
 #include "shell/embedded.h"
 
@@ -67,6 +68,11 @@ TEST(Bridge, PagesReachOnlyTheirGrantsAndNothingOutside) {
                  bytes_seen = body.size();
                  return Result<shell::Raw>(shell::Raw{std::move(body)});
                });
+  std::vector<std::string> running;
+  commands.add("update_saved", shell::Runs::main, {}, [&](const shell::Caller& c) {
+    running.push_back(c.label);
+    return Status();
+  });
   commands.add("dispatch", shell::Runs::main, {"action"},
                [&](const shell::Caller&, json::Value action) {
                  reports.push_back(std::move(action));
@@ -88,11 +94,21 @@ TEST(Bridge, PagesReachOnlyTheirGrantsAndNothingOutside) {
   };
   auto desktop = Desktop::start(std::move(options), assets, permissions, commands);
   ASSERT_TRUE(desktop) << desktop.error();
+  // A transparent window and an opaque one share a web process with different renderers.
   WindowSpec spec;
   spec.label = "main";
+  spec.floating = true;
   spec.route = "index.html?window=main&port=" + std::to_string(listener.port);
   ASSERT_TRUE((*desktop)->create_window(spec));
   ASSERT_FALSE((*desktop)->create_window(spec)) << "a label in use is refused";
+  WindowSpec opaque = spec;
+  opaque.label = "settings";
+  opaque.floating = false;
+  opaque.settings_frame = true;
+  opaque.route = "index.html?window=settings&port=" + std::to_string(listener.port);
+  ASSERT_TRUE((*desktop)->create_window(opaque));
+  ASSERT_TRUE(pump_until([&] { return running.size() >= 2; }, std::chrono::seconds(60)))
+      << "both pages run";
 
   ASSERT_TRUE(pump_until([&] { return !reports.empty(); }, std::chrono::seconds(60)));
   const json::Value& first = reports.front();

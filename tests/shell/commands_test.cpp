@@ -53,6 +53,10 @@ class Table : public ::testing::Test {
     commands.add("image_import", Runs::main, raw_body, [](const Caller&, std::string_view body) {
       return Result<Raw>(Raw{"got:" + std::string(body)});
     });
+    commands.add("storage_import", Runs::main, raw_body,
+                 [](const Caller&, std::optional<std::string_view> body) {
+                   return body ? Result<std::string>(std::string(*body)) : fail("no bytes");
+                 });
   }
 
   Answer call(std::string name, std::string body, bool raw = false) {
@@ -115,6 +119,8 @@ TEST_F(Table, ReadsArgumentsByTheTableOfKinds) {
       {"session_close", "{}", Answer::Kind::json, "null"},
       // A raw-body command called with a record still runs, with the record's bytes.
       {"image_import", "{}", Answer::Kind::bytes, "got:{}"},
+      // One that takes an optional body sees none, and refuses with its own text.
+      {"storage_import", "{}", Answer::Kind::failure, "no bytes"},
   };
   for (const auto& c : cases) {
     Answer a = call(c.name, c.body);
@@ -134,6 +140,7 @@ TEST_F(Table, BytesPayloadFailsEveryKeyedCommandOnItsFirstKey) {
   // Raw bytes pass unchanged, U+0000 included.
   std::string bytes("\0\xff\x80z", 4);
   EXPECT_EQ(call("image_import", bytes, true).body, "got:" + bytes);
+  EXPECT_EQ(call("storage_import", bytes, true).body, json::to_text(bytes));
 }
 
 TEST_F(Table, OnlyExactNamesAreTaken) {

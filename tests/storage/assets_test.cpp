@@ -307,6 +307,12 @@ TEST_F(AssetsTest, RegisteredCommandsReadTheirArguments) {
   EXPECT_EQ(call("image_import", bytes, true).body,
             R"({"assetId":")" + id + R"(","width":50,"height":40})");
   EXPECT_EQ(call("storage_asset", R"({"id":")" + id + R"("})", false).body, bytes);
+  // A record in place of the bytes is the command's own refusal, not an image to check.
+  for (const char* name : {"storage_import", "image_import"}) {
+    const shell::Answer refused = call(name, "{}", false);
+    EXPECT_EQ(refused.kind, shell::Answer::Kind::failure);
+    EXPECT_EQ(refused.body, "需要二进制图片") << name;
+  }
   const shell::Answer rendition =
       call("storage_thumbnail", R"({"id":")" + id + R"(","pixelWidth":4096})", false, "search");
   EXPECT_EQ(rendition.kind, shell::Answer::Kind::failure);

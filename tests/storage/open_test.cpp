@@ -80,6 +80,36 @@ TEST_F(OpenTest, RefusedFilesStayByteForByte) {
   }
 }
 
+// A newer program that stopped while its log still held commits leaves the pair of files; the
+// refusal must not fold that log into the database.
+TEST_F(OpenTest, RefusedFileKeepsItsWriteAheadLog) {
+  const std::filesystem::path source = root_.parent_path() / (root_.filename().string() + "-src");
+  std::filesystem::remove_all(source);
+  std::filesystem::create_directories(source);
+  std::filesystem::create_directories(root_);
+  {
+    auto db = Db::open((source / "pellora.db").string());
+    ASSERT_TRUE(db.has_value());
+    ASSERT_TRUE(db->exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                         "CREATE TABLE pages(x); INSERT INTO pages VALUES(1); "
+                         "PRAGMA user_version=8;")
+                    .has_value())
+        << db->error();
+    // Copied while the writer still holds them: the commits are in the log alone.
+    for (const char* name : {"pellora.db", "pellora.db-wal"})
+      std::filesystem::copy_file(source / name, root_ / name);
+  }
+  std::filesystem::remove_all(source);
+  const std::string db_before = read_file(root_ / "pellora.db");
+  const std::string wal_before = read_file(root_ / "pellora.db-wal");
+  ASSERT_FALSE(wal_before.empty());
+  auto& store = open();
+  EXPECT_EQ(store.open_error(), "数据由较新版本创建，请使用较新版本打开");
+  EXPECT_TRUE(read_file(root_ / "pellora.db") == db_before);
+  ASSERT_TRUE(std::filesystem::exists(root_ / "pellora.db-wal"));
+  EXPECT_TRUE(read_file(root_ / "pellora.db-wal") == wal_before);
+}
+
 TEST_F(OpenTest, VersionTwoGainsColumnsAndPlainText) {
   make_db(std::string(kVersion2) + R"(
     INSERT INTO pages VALUES('a', 1, 3, 'T',

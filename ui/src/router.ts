@@ -33,6 +33,7 @@ type ViewModule = { default: Component<Record<string, never>> };
 // Each view joins this table when it exists; a window whose view is missing stays empty.
 const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   sample: () => import("./lab/App.svelte"),
+  island: () => import("./island/IslandView.svelte"),
 };
 
 const rootClasses: Partial<Record<ViewKind, string>> = {
@@ -51,9 +52,14 @@ export function start(query: URLSearchParams, root: HTMLElement): Promise<void> 
     window.addEventListener("pagehide", dispose, { once: true });
   }
   if (island) root.classList.add("island-mode");
-  // In the settings window the hand-over also waits for the appearance preferences store
-  // (`preferences`), which joins here with the appearance settings section.
-  else installUpdateHandover({ app: () => document.getElementById("app") });
+  // In the settings window the hand-over also waits for the appearance preferences store.
+  else
+    installUpdateHandover({
+      app: () => document.getElementById("app"),
+      ...(view === "settings" && {
+        preferences: () => import("./appearance/preferences").then((m) => m.preferences.live),
+      }),
+    });
   const rootClass = rootClasses[kind];
   if (rootClass) root.classList.add(rootClass);
   if (kind === "settings") preloadSection(query.get("section"));

@@ -4,6 +4,9 @@ import type { Appearance, SystemTheme } from "../shared/appearance-record";
 import type { Action, Reply, Resumed } from "../lab/contract";
 import type { OrganizationListing, StoredPage, Collection } from "../shared/organization-record";
 import type { UpdateStatus } from "../shared/update-record";
+import type { JsonNode } from "../editor/json";
+import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
+import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -17,6 +20,32 @@ export interface SessionInfo {
   storage: string;
   automation: boolean;
   processId: number;
+}
+
+// The editor's file and image commands.
+export interface FileRef {
+  refId: string;
+  name: string;
+  path: string;
+  available: boolean;
+}
+
+export interface FileInput {
+  nodes: JsonNode[];
+  files: FileRef[];
+}
+
+export interface ImportedImage {
+  assetId: string;
+  width: number;
+  height: number;
+}
+
+export interface NoteLinkMetadata {
+  pageId: string;
+  title: string;
+  state: "daily" | "archived" | "deleted" | "missing";
+  revision: number;
 }
 
 export interface Commands {
@@ -43,6 +72,41 @@ export interface Commands {
     result: OrganizationListing;
   };
   organization_page: { args: { id: string; state: Collection }; result: StoredPage };
+  storage_import: { args: Bytes; result: ImportedImage };
+  image_import: { args: Bytes; result: ImportedImage };
+  storage_thumbnail: { args: { id: string; pixelWidth?: number }; result: ArrayBuffer };
+  files_info: { args: { ids: string[] }; result: FileRef[] };
+  files_action: {
+    args: { ids: string[]; action: "open" | "reveal" | "copy" | "drag" };
+    result: string;
+  };
+  files_choose: { args: { referenceOnly: boolean }; result: FileInput | null };
+  files_paste: { args: { ticket?: string }; result: FileInput | null };
+  preview_open: { args: { id: string }; result: null };
+  image_drag: { args: { id: string }; result: null };
+  open_web_link: { args: { url: string }; result: null };
+  note_link_metadata: { args: { ids: string[] }; result: NoteLinkMetadata[] };
+  storage_index: { args: None; result: Index };
+  storage_page: { args: { id: string }; result: Page };
+  storage_save: { args: { requestId: string; page: Page }; result: Receipt };
+  storage_settings: { args: { settings: Settings }; result: null };
+  storage_finish_exit: { args: None; result: null };
+  organization_apply: { args: { change: Change; silent: boolean }; result: Changed };
+  organization_resolve: {
+    args: { id: number; outcome: { undo: string | null; error: string | null } };
+    result: null;
+  };
+  organization_focus: { args: None; result: null };
+  organization_maintain: { args: None; result: unknown };
+  settings_open: { args: { section: string; pageId?: string }; result: null };
+  island_layout: { args: None; result: IslandLayout };
+  motion_action: { args: { action: MotionAction }; result: null };
+  lifecycle_status: { args: None; result: LifecycleStatus };
+  lifecycle_saved: { args: { token: number }; result: null };
+  lifecycle_idle: { args: None; result: null };
+  system_ready: { args: None; result: null };
+  system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
+  agent_ready: { args: { closing: boolean }; result: null };
 }
 
 export interface Events {
@@ -51,6 +115,17 @@ export interface Events {
   "update-prepare": number;
   "update-ended": number;
   "update-state": UpdateStatus;
+  "storage-exit-request": null;
+  "organization-request": { id: number; change: Change };
+  "shell-outside-click": number;
+  "system-request": string;
+  "shell-return-focus": null;
+  "shell-capture-focus": null;
+  "lifecycle-state": LifecycleStatus;
+  "lifecycle-focus": null;
+  "island-layout": IslandLayout;
+  "island-error": string;
+  "window-blur": null;
 }
 
 export type CommandName = keyof Commands;

@@ -28,6 +28,8 @@ function image(url) {
 }
 
 async function probe() {
+  // Every window may call this one: it tells the host that this page runs.
+  await call('update_saved', encode({}));
   const results = {};
   const refused = await call('update_install', encode({}));
   results.acl = [refused.status, refused.kind, refused.data];

@@ -1,0 +1,83 @@
+#include "app/system_wiring.h"
+
+#include "app/window_factory.h"
+#include "native/termination.h"
+#include "storage/pages.h"
+#include "system_entry/tray.h"
+
+namespace pellora::app {
+
+namespace {
+
+system_entry::SettingsWindow settings_window(Services& services) {
+  system_entry::SettingsWindow window;
+  window.exists = [&services] { return services.desktop->has_window("settings"); };
+  window.create = [&services](const std::string& section) {
+    return create_window_route(services, "settings", section);
+  };
+  window.bring_forward = [&services]() -> Status {
+    PL_TRY(services.desktop->show("settings"));
+    return services.desktop->focus("settings");
+  };
+  window.check_archived = [&services](const std::string& id) -> Status {
+    auto permit = updates::lease(services.updates);
+    if (!permit)
+      return fail(permit.error());
+    if (!services.store)
+      return fail("保存服务不可用");
+    auto page = storage::run(*services.store, std::move(*permit), [&](storage::Repository& repo) {
+      return storage::collection_page(repo, id, "archived");
+    });
+    if (!page)
+      return fail(page.error());
+    return {};
+  };
+  return window;
+}
+
+}  // namespace
+
+void connect_system_entry(Services& services) {
+  native::Desktop& desktop = *services.desktop;
+  system_entry::Neighbours n;
+  n.main = &desktop;
+  n.events = &desktop;
+  n.window_exists = [&desktop](std::string_view label) { return desktop.has_window(label); };
+  n.window_focused = [&desktop](std::string_view label) { return desktop.focused(label); };
+  n.exit = [&desktop](int code) { desktop.quit(code); };
+  n.make_grabs = [] { return platform::shortcuts::desktop_grabs(); };
+  n.make_tray = system_entry::desktop_tray(services.context.window_icon,
+                                           services.host.data_root / "cache" / "tray");
+  // The island's exit step: it stops the island lifecycle first once the island exists.
+  n.island_exit = [&services]() -> Status {
+    services.desktop->post([&services] {
+      services.system.authorize_exit();
+      services.desktop->quit(0);
+    });
+    return {};
+  };
+  n.stop_agent_listening = [&services] { services.host_lease.stop_listening(); };
+  n.open_settings = [&services](std::string_view section) {
+    services.pool.run([&services, section = std::string(section)] {
+      if (!services.desktop->has_window("main"))
+        return;
+      auto opened = services.settings_navigation.open({"main"}, section, std::nullopt);
+      if (!opened)
+        services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));
+    });
+  };
+  // Still to connect as the features land: the link prompt, the island's lifecycle, action
+  // and expansion, the search window, the clipboard window, capture and pasteboard count.
+  services.system.connect(std::move(n));
+  services.settings_navigation.connect(desktop, desktop, settings_window(services));
+}
+
+void install_quit_paths(Services& services) {
+  if (!services.normal)
+    return;
+  services.system.install_termination_guard();
+  // Stands for the application menu's quit item.
+  (void)native::watch_quit_key([&services] { services.system.request_exit(); });
+}
+
+}  // namespace pellora::app

@@ -1,0 +1,14 @@
+// Connects the system entry to the desktop and its neighbouring features, and installs the
+// quit paths of normal mode (Ctrl+Q, the termination signals). Main thread, once the desktop
+// has started and before the loop runs.
+#pragma once
+
+#include "app/services.h"
+
+namespace pellora::app {
+
+void connect_system_entry(Services& services);
+// The setup hook's part: the termination guard and the quit key, in normal mode only.
+void install_quit_paths(Services& services);
+
+}  // namespace pellora::app

@@ -1,0 +1,51 @@
+#include "island/commands.h"
+
+namespace pellora::island {
+namespace {
+
+constexpr const char* kMainOnly = "Only the main window may mutate the sample";
+
+bool opens(const motion::Action& action) {
+  if (std::holds_alternative<motion::action::Toggle>(action.kind))
+    return true;
+  const auto* target = std::get_if<motion::action::Target>(&action.kind);
+  return target && target->expanded;
+}
+
+}  // namespace
+
+void register_commands(shell::Commands& commands, motion::Motion& motion, CommandContext context) {
+  commands.add("island_layout", shell::Runs::main, {},
+               [&motion](const shell::Caller& caller) -> Result<motion::Layout> {
+                 if (caller.label != "main")
+                   return fail(kMainOnly);
+                 return motion.layout();
+               });
+  commands.add("motion_action", shell::Runs::main, {"action"},
+               [&motion, context](const shell::Caller& caller, motion::Action action) -> Status {
+                 if (caller.label != "main")
+                   return fail(kMainOnly);
+                 if (context.intercept) {
+                   auto intercepted = context.intercept(action);
+                   if (!intercepted)
+                     return fail(intercepted.error());
+                   if (*intercepted)
+                     return {};
+                 }
+                 const bool hidden = context.hidden && context.hidden();
+                 PL_TRY(motion.handle(action, hidden, context.agent_start));
+                 if (opens(action) && motion.expanded())
+                   (void)motion.focus_main();  // the island opens on its editor when it can
+                 return {};
+               });
+  commands.add("window_controls", shell::Runs::main, {},
+               [&motion](const shell::Caller& caller) -> Result<motion::WindowControls> {
+                 if (caller.label != "settings")
+                   return fail("仅设置窗口可读取窗口选项");
+                 return motion.window_controls();
+               });
+  // window_configure saves through the store under the update lease, so it is registered
+  // beside the store's commands.
+}
+
+}  // namespace pellora::island

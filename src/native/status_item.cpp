@@ -1,0 +1,90 @@
+#include "native/status_item.h"
+
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace pellora::native {
+
+struct StatusItem::State {
+  AppIndicator* indicator = nullptr;
+  GtkWidget* menu = nullptr;
+  std::map<std::string, GtkWidget*, std::less<>> items;
+  std::function<void(std::string_view)> on_item;
+  std::vector<std::unique_ptr<std::string>> ids;  // handed to the item signals
+};
+
+namespace {
+
+constexpr const char* kIconName = "pellora-tray";
+
+Status write_icon(std::string_view png, const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error)
+    return fail("cannot write the tray icon: " + error.message());
+  std::ofstream out(std::filesystem::path(dir) / (std::string(kIconName) + ".png"),
+                    std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (!out)
+    return fail("cannot write the tray icon");
+  return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<StatusItem>> StatusItem::create(
+    std::string_view id, std::string_view icon_png, const std::string& icon_dir,
+    std::string_view tooltip, const std::vector<StatusMenuItem>& items,
+    std::function<void(std::string_view item_id)> on_item) {
+  if (icon_png.empty())
+    return fail("missing asset: tray icon");
+  PL_TRY(write_icon(icon_png, icon_dir));
+  auto state = std::make_unique<State>();
+  state->on_item = std::move(on_item);
+  state->indicator =
+      app_indicator_new_with_path(std::string(id).c_str(), kIconName,
+                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_dir.c_str());
+  if (state->indicator == nullptr)
+    return fail("cannot create the status item");
+  app_indicator_set_title(state->indicator, std::string(tooltip).c_str());
+  state->menu = gtk_menu_new();
+  for (const auto& item : items) {
+    GtkWidget* widget = gtk_menu_item_new_with_label(item.text.c_str());
+    state->ids.push_back(std::make_unique<std::string>(item.id));
+    g_object_set_data(G_OBJECT(widget), "pellora-state", state.get());
+    g_signal_connect(widget, "activate", G_CALLBACK(+[](GtkMenuItem* self, gpointer data) {
+                       auto* s =
+                           static_cast<State*>(g_object_get_data(G_OBJECT(self), "pellora-state"));
+                       auto handler = s->on_item;
+                       if (handler)
+                         handler(*static_cast<std::string*>(data));
+                     }),
+                     state->ids.back().get());
+    gtk_menu_shell_append(GTK_MENU_SHELL(state->menu), widget);
+    state->items.emplace(item.id, widget);
+  }
+  gtk_widget_show_all(state->menu);
+  app_indicator_set_menu(state->indicator, GTK_MENU(state->menu));
+  app_indicator_set_status(state->indicator, APP_INDICATOR_STATUS_ACTIVE);
+  return std::unique_ptr<StatusItem>(new StatusItem(std::move(state)));
+}
+
+StatusItem::StatusItem(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+StatusItem::~StatusItem() {
+  app_indicator_set_status(state_->indicator, APP_INDICATOR_STATUS_PASSIVE);
+  g_object_unref(state_->indicator);
+}
+
+void StatusItem::set_text(std::string_view item_id, std::string_view text) {
+  auto it = state_->items.find(item_id);
+  if (it != state_->items.end())
+    gtk_menu_item_set_label(GTK_MENU_ITEM(it->second), std::string(text).c_str());
+}
+
+}  // namespace pellora::native

@@ -1,0 +1,31 @@
+// What the island's lifecycle watches on the desktop: changes of screens, theme and settings
+// and of the window stacking, and the frontmost window of another application.
+//
+// Main thread only. Names no toolkit type.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "native/desktop.h"
+
+namespace pellora::native {
+
+// Calls `changed(true)` for a change of screens, theme or settings and `changed(false)` for a
+// change of the active window or the stacking; after a burst, once more with false 450 ms after
+// its last change. Installed once; again only after unwatch().
+void watch(std::function<void(bool immediate)> changed);
+// Removes the watch and stops the frame clock; a pending trailing call does nothing.
+void unwatch();
+
+struct Foreground {
+  std::uint32_t pid = 0;
+  std::uint32_t window = 0;
+  Rect frame;  // the client rectangle in points, so that a maximised window covers no panels
+};
+// The topmost normal window of another process whose client rectangle contains the centre of
+// `area`; none without a window manager's stacking list.
+std::optional<Foreground> foreground(Rect area);
+
+}  // namespace pellora::native

@@ -1,0 +1,20 @@
+// Shortcut texts as stored and typed: modifier names and one key joined by "+", such as
+// "Super+Alt+F9" or "Ctrl+Backquote". Pure.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "base/result.h"
+#include "platform/shortcuts.h"
+
+namespace pellora::system_entry {
+
+using platform::shortcuts::HotKey;
+
+inline constexpr std::size_t kMaxShortcutBytes = 128;
+
+// No hot key for the empty text; otherwise the combination, or the user's message.
+[[nodiscard]] Result<std::optional<HotKey>> parse(std::string_view text);
+
+}  // namespace pellora::system_entry

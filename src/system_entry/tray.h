@@ -1,0 +1,15 @@
+// The status item of the system entry over the desktop's: id "pellora-system", the
+// application's window icon, tooltip "Pellora" and the four menu entries. Main thread.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "system_entry/service.h"
+
+namespace pellora::system_entry {
+
+// `icon_png` is the default window icon; an empty one fails with the missing "tray icon".
+MakeTray desktop_tray(std::string icon_png, std::filesystem::path icon_dir);
+
+}  // namespace pellora::system_entry

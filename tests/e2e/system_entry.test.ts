@@ -1,0 +1,139 @@
+// The desktop's ways in: a real Super+Alt+F9 through XTest reaches the main window as a system
+// request once it is ready, and the save-and-exit step ends the process with 0.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { RunningApp } from "./lib/app.ts";
+import { switchToWindow } from "./lib/driver.ts";
+import { clickCentre, key } from "./lib/input.ts";
+import { callHost } from "./lib/page.ts";
+import { pelloraBuilt } from "./lib/pellora.ts";
+import { Rig } from "./lib/rig.ts";
+import { waitFor, within } from "./lib/wait.ts";
+import { findWindows, geometry } from "./lib/x11.ts";
+
+const skip = pelloraBuilt() ? false : "pellora is not built";
+
+// Keeps every host event the main page receives, in order, as [name, payload JSON].
+const RECORD_EVENTS = `
+  const seen = (window.__seenEvents ??= []);
+  const deliver = window.__pelloraEvent;
+  if (!window.__recording) {
+    window.__recording = true;
+    window.__pelloraEvent = (name, payload) => {
+      seen.push([name, payload]);
+      deliver?.(name, payload);
+    };
+  }`;
+
+async function recordedEvents(app: RunningApp): Promise<[string, string][]> {
+  return ((await app.driver.executeScript("return window.__seenEvents")) ?? []) as [
+    string,
+    string,
+  ][];
+}
+
+// An ordinary launch whose main page records the host events it receives.
+async function startRecording(rig: Rig): Promise<RunningApp> {
+  const app = await RunningApp.start(rig, { args: [] });
+  await switchToWindow(app.driver, "main");
+  await app.driver.executeScript(RECORD_EVENTS);
+  return app;
+}
+
+describe("system entry", { skip }, () => {
+  let rig: Rig;
+  let app: RunningApp;
+  before(async () => {
+    rig = await Rig.start();
+    app = await startRecording(rig);
+  });
+  after(async () => {
+    await app?.stop();
+    await rig?.stop();
+  });
+
+  const seen = () => recordedEvents(app);
+
+  test("once ready, the global shortcut is live and reaches the main window", async () => {
+    const ready = await callHost(app.driver, "system_ready");
+    assert.equal(ready.status, 200, ready.text);
+    const status = await callHost(app.driver, "system_status");
+    assert.equal(status.status, 200, status.text);
+    const active = JSON.parse(status.text).active as string[];
+    assert.ok(active.includes("alt+super+F9"), status.text);
+
+    await key(rig.display, "super+alt+F9");
+    await waitFor("the toggle request", async () =>
+      (await seen()).some(([name, payload]) => name === "system-request" && payload === '"toggle"'),
+    );
+  });
+
+  test("a changed shortcut is stored and the old one no longer acts", async () => {
+    const saved = await callHost(app.driver, "system_configure", {
+      reveal: "Super+Alt+F8",
+      collect: "Super+Alt+F10",
+    });
+    assert.equal(saved.status, 200, saved.text);
+    assert.deepEqual(JSON.parse(saved.text).active, [
+      "alt+super+F8",
+      "alt+super+F10",
+      "control+Backquote",
+    ]);
+    const before = (await seen()).length;
+    await key(rig.display, "super+alt+F9");
+    await key(rig.display, "super+alt+F8");
+    await waitFor("the request of the new shortcut", async () => (await seen()).length > before);
+    const events = (await seen()).slice(before);
+    assert.deepEqual(events, [["system-request", '"toggle"']]);
+  });
+
+  test("the save-and-exit step ends the process with 0", async () => {
+    const program = app.pellora.program;
+    // The process may end before WebDriver hears back from the page, so its answer is not read.
+    const sent = app.driver.executeScript(`
+      fetch("ipc://localhost/storage_finish_exit", {
+        method: "POST",
+        body: new TextEncoder().encode("{}").buffer,
+        headers: { "Content-Type": "application/json" },
+      });`);
+    sent.catch(() => undefined);
+    const exit = await within("pellora to exit", program.exited, 30_000);
+    assert.equal(exit.code, 0, program.output());
+  });
+});
+
+describe("status item in a tray", { skip }, () => {
+  let rig: Rig;
+  let app: RunningApp;
+  before(async () => {
+    rig = await Rig.start();
+    rig.launch("trayer", ["--edge", "top", "--align", "right", "--widthtype", "request"]);
+    app = await startRecording(rig);
+  });
+  after(async () => {
+    await app?.stop();
+    await rig?.stop();
+  });
+
+  test("its menu's exit asks the main window to save and exit", async () => {
+    const ready = await callHost(app.driver, "system_ready");
+    assert.equal(ready.status, 200, ready.text);
+    const status = JSON.parse((await callHost(app.driver, "system_status")).text);
+    assert.deepEqual(status.errors, []);
+    const pid = await app.pellora.program.pid();
+    // The embedded icon: a small viewable window of ours inside the tray.
+    const icon = await waitFor("the tray icon", async () => {
+      for (const id of await findWindows(rig.display, { pid })) {
+        const box = await geometry(rig.display, id).catch(() => null);
+        if (box?.mapped && box.width <= 64 && box.height <= 64 && box.y < 64) return box;
+      }
+      return null;
+    });
+    await clickCentre(rig.display, icon);
+    // Up from an open menu with nothing selected picks its last entry, "退出".
+    await waitFor("the menu to take the keys", async () => {
+      await key(rig.display, "Up", "Return");
+      return (await recordedEvents(app)).some(([name]) => name === "storage-exit-request");
+    });
+  });
+});

@@ -1,0 +1,46 @@
+// A desktop for tests with the test page embedded and one floating "main" window, as the
+// island has it.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/pool.h"
+#include "native/desktop.h"
+#include "shell/embedded.h"
+
+namespace pellora::testing {
+
+struct TestDesktop {
+  Pool pool;
+  shell::Commands commands{pool};
+  shell::Assets assets{{shell::embedded::kAssets, shell::embedded::kAssetCount},
+                       {shell::embedded::kScriptHashes, shell::embedded::kScriptHashCount}};
+  shell::Permissions permissions{{shell::embedded::kGrants, shell::embedded::kGrantCount}};
+  std::unique_ptr<native::Desktop> desktop;
+
+  Status start(const std::string& name) {
+    native::DesktopOptions options;
+    options.webview_dir = (std::filesystem::temp_directory_path() /
+                           ("pellora-" + name + "-" + std::to_string(getpid())))
+                              .string();
+    options.policy = std::string(shell::embedded::kPolicy);
+    auto d = native::Desktop::start(std::move(options), assets, permissions, commands);
+    if (!d)
+      return fail(d.error());
+    desktop = std::move(*d);
+    native::WindowSpec spec;
+    spec.label = "main";
+    spec.route = "index.html?window=main";
+    spec.floating = true;
+    spec.centred = false;
+    spec.accepts_key = false;
+    spec.min_width = spec.min_height = 1;
+    return desktop->create_window(spec);
+  }
+};
+
+}  // namespace pellora::testing

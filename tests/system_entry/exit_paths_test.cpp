@@ -1,0 +1,94 @@
+#include "service_fixture.h"
+
+namespace pellora::system_entry::testing {
+namespace {
+
+const Sent kExitRequest{"main", "storage-exit-request", "null"};
+
+TEST_F(ServiceTest, QuitsBeforeTheFrontEndListensGiveOneRequestWhenItDoes) {
+  Service& s = make();
+  s.request_exit();
+  EXPECT_TRUE(s.on_run_event(RunEvent::exit_requested, 0));
+  EXPECT_FALSE(s.may_terminate());
+  EXPECT_TRUE(sent_to_main().empty());
+  s.exit_listener_ready();
+  EXPECT_EQ(sent_to_main(), std::vector<Sent>{kExitRequest});
+  EXPECT_EQ(prompt_cancels, 1);
+  EXPECT_EQ(wakes, 1);
+  // From now on each quit sends one more.
+  s.request_exit();
+  EXPECT_FALSE(s.may_terminate());
+  EXPECT_EQ(sent_to_main().size(), 3u);
+}
+
+TEST_F(ServiceTest, OnceAuthorizedQuitsPassAndSendNothing) {
+  Service& s = make();
+  s.exit_listener_ready();
+  s.authorize_exit();
+  s.request_exit();
+  EXPECT_TRUE(s.may_terminate());
+  EXPECT_FALSE(s.on_run_event(RunEvent::exit_requested, 0));
+  EXPECT_TRUE(sent_to_main().empty());
+}
+
+TEST_F(ServiceTest, AnUpdateRestartPassesOnlyWhileInstalling) {
+  Service& s = make();
+  s.exit_listener_ready();
+  EXPECT_TRUE(s.on_run_event(RunEvent::exit_requested, kRestartCode));
+  EXPECT_EQ(sent_to_main().size(), 1u);
+  updates.update_lease()->set_installing(true);
+  EXPECT_FALSE(s.on_run_event(RunEvent::exit_requested, kRestartCode));
+  EXPECT_TRUE(s.on_run_event(RunEvent::exit_requested, 1));
+}
+
+TEST_F(ServiceTest, FinishExitRunsTheExitStepAndResumesCaptureWhenItFails) {
+  std::vector<std::string> steps;
+  pellora::Status step = fail("窗口已关闭");
+  Service& s = make({}, [&](Neighbours& n) {
+    n.quiesce_clipboard = [&] { steps.push_back("quiesce"); };
+    n.resume_clipboard = [&] { steps.push_back("resume"); };
+    n.island_exit = [&] {
+      steps.push_back("exit");
+      return step;
+    };
+  });
+  EXPECT_EQ(s.storage_finish_exit(kSettings).error(), "Only the main window may mutate the sample");
+  updates.update_lease()->set_preparing(true);
+  EXPECT_EQ(s.storage_finish_exit(kMain).error(), "正在准备更新");
+  EXPECT_TRUE(steps.empty());
+  updates.update_lease()->set_preparing(false);
+  EXPECT_EQ(s.storage_finish_exit(kMain).error(), "窗口已关闭");
+  EXPECT_EQ(steps, (std::vector<std::string>{"quiesce", "exit", "resume"}));
+  step = {};
+  steps.clear();
+  EXPECT_TRUE(s.storage_finish_exit(kMain));
+  EXPECT_EQ(steps, (std::vector<std::string>{"quiesce", "exit"}));
+}
+
+TEST_F(ServiceTest, TheStatusItemExitIsSentAtOnceAndNeverHeld) {
+  Service& s = make();
+  ASSERT_TRUE(s.system_ready(kMain));
+  tray_handler("exit");
+  EXPECT_EQ(sent_to_main(), std::vector<Sent>{kExitRequest});
+  EXPECT_EQ(s.phase(), Phase::idle);
+  s.exit_listener_ready();
+  EXPECT_EQ(sent_to_main().size(), 1u);
+}
+
+TEST_F(ServiceTest, LabModeNeverPreventsAndIgnoresReopen) {
+  service = std::make_unique<Service>(Config{.data_root = dir.path(), .normal = false});
+  EXPECT_FALSE(service->on_run_event(RunEvent::exit_requested, 0));
+  EXPECT_FALSE(service->on_run_event(RunEvent::reopen));
+  EXPECT_TRUE(service->system_ready(kMain));
+  EXPECT_FALSE(service->snapshot().ready);
+}
+
+TEST_F(ServiceTest, TheExitEventStopsTheAgentListener) {
+  int stopped = 0;
+  Service& s = make({}, [&](Neighbours& n) { n.stop_agent_listening = [&] { ++stopped; }; });
+  EXPECT_FALSE(s.on_run_event(RunEvent::exit));
+  EXPECT_EQ(stopped, 1);
+}
+
+}  // namespace
+}  // namespace pellora::system_entry::testing

@@ -1,0 +1,104 @@
+import { flushSync, mount, unmount } from "svelte";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { fakeHost } from "../bridge/test-host";
+import IslandView from "./IslandView.svelte";
+import type { IslandLayout } from "./layout-record";
+import type { Page } from "./records";
+
+let component: ReturnType<typeof mount> | null = null;
+afterEach(() => {
+  if (component) unmount(component);
+  component = null;
+  document.body.innerHTML = "";
+  vi.unstubAllGlobals();
+});
+
+const rect = (x: number, y: number, width: number, height: number) => ({ x, y, width, height });
+const layout = (generation: number, expanded: boolean): IslandLayout => ({
+  generation,
+  geometry: {
+    edge: "top",
+    expanded,
+    width: 400,
+    height: expanded ? 300 : 40,
+    body: rect(0, 0, 400, expanded ? 300 : 40),
+    pager: expanded ? rect(100, 270, 200, 24) : null,
+    close: expanded ? rect(370, 8, 22, 22) : null,
+    controlOpacity: 1,
+  },
+  motion: null,
+});
+const page = (pageId: string): Page => ({
+  pageId,
+  schemaVersion: 1,
+  revision: 1,
+  title: `title ${pageId}`,
+  document: { type: "doc", content: [] },
+});
+
+function islandHost(expanded = true) {
+  return fakeHost({
+    storage_index: () => ({
+      pages: ["a", "b"].map((id) => ({ pageId: id, title: `title ${id}`, summary: "" })),
+      settings: { currentPage: "a" },
+      warning: null,
+    }),
+    storage_page: (args) => page((args as { id: string }).id),
+    storage_save: (args) => {
+      const { requestId, page: p } = args as { requestId: string; page: Page };
+      return { requestId, pageId: p.pageId, revision: p.revision };
+    },
+    storage_settings: () => null,
+    island_layout: () => layout(1, expanded),
+    motion_action: () => null,
+    system_ready: () => null,
+    agent_ready: () => null,
+    lifecycle_status: () => ({
+      revision: 0,
+      session: null,
+      phase: "normal",
+      retention: "active",
+      hideToken: 0,
+    }),
+    storage_finish_exit: () => null,
+    lifecycle_idle: () => null,
+  });
+}
+
+const dots = () => [...document.querySelectorAll<HTMLButtonElement>(".dots button")];
+
+describe("island view", () => {
+  it("draws a dot per page, switches with them and adds pages", async () => {
+    const host = islandHost();
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(dots()).toHaveLength(2));
+    expect(dots()[0]?.getAttribute("aria-label")).toBe("第 1 页，共 2 页");
+    expect(dots()[0]?.getAttribute("aria-current")).toBe("page");
+    dots()[1]?.click();
+    await vi.waitFor(() => expect(dots()[1]?.getAttribute("aria-current")).toBe("page"));
+    document.querySelector<HTMLButtonElement>(".add-page")?.click();
+    flushSync();
+    expect(dots()).toHaveLength(3);
+    expect(dots()[2]?.getAttribute("aria-current")).toBe("page");
+    await vi.waitFor(() =>
+      expect(host.named("motion_action").map((c) => c.args)).toEqual([
+        { action: { type: "reducedMotion", enabled: false } },
+        { action: { type: "ready" } },
+      ]),
+    );
+  });
+
+  it("ignores an older layout and saves before exit on the host's request", async () => {
+    const host = islandHost();
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(dots()).toHaveLength(2));
+    host.emit("island-layout", layout(0, false));
+    flushSync();
+    expect(document.querySelector(".island")?.getAttribute("data-expanded")).toBe("true");
+    host.emit("island-layout", layout(2, false));
+    flushSync();
+    expect(document.querySelector("button.compact")?.textContent).toContain("title a");
+    host.emit("storage-exit-request", null);
+    await vi.waitFor(() => expect(host.named("storage_finish_exit")).toHaveLength(1));
+  });
+});

@@ -1,0 +1,146 @@
+// Organization of the daily pages from the island: reorder, archive, delete and undo, each with
+// its 8-second undo toast, and the same changes asked for by the settings window. Owned by the
+// island view, on the page's one thread; organizing and the editor's read-only state end together.
+import { trackedInvoke } from "../bridge/invoke";
+import { moveChange } from "../shared/organization";
+import { failureText } from "./host";
+import type { Change, Changed } from "./records";
+import type { IslandSession } from "./session";
+
+export const ORGANIZE_BUSY = "请先完成输入或图片导入，再整理页面。";
+export const UNDO_MS = 8000;
+
+export interface Toast {
+  token: string;
+  label: string;
+}
+
+export class Organizer {
+  toast: Toast | null = null;
+  private toastTimer: ReturnType<typeof setTimeout> | undefined;
+  linkEpoch = 0;
+
+  constructor(private readonly session: IslandSession) {}
+
+  async apply(change: Change, options: { silent?: boolean; dropActive?: boolean } = {}) {
+    const s = this.session;
+    const nav = s.navigator;
+    const store = s.store;
+    const busy =
+      !nav ||
+      !store ||
+      !s.canAct({ agent: options.silent === true }) ||
+      s.switching ||
+      options.dropActive === true ||
+      (s.editor?.isImporting() ?? false);
+    if (busy) throw new Error(ORGANIZE_BUSY);
+    s.organizing = true;
+    s.epoch += 1;
+    s.switchSerial += 1;
+    s.editor?.setReadOnly(true);
+    s.changed();
+    try {
+      await store.flush();
+      await nav.ensure(nav.current);
+      const leaving = change.kind === "move" && change.id === nav.current && change.to !== "daily";
+      const at = nav.items.findIndex((item) => item.pageId === nav.current);
+      const next = nav.items[at + 1] ?? nav.items[at - 1];
+      if (leaving && next) await nav.ensure(next.pageId);
+      const result = await trackedInvoke("organization_apply", {
+        change,
+        silent: options.silent === true,
+      });
+      this.settle(result, change);
+      return result;
+    } finally {
+      s.organizing = false;
+      s.editor?.setReadOnly(false);
+      s.changed();
+    }
+  }
+
+  private settle(result: Changed, change: Change): void {
+    const s = this.session;
+    const nav = s.navigator;
+    const store = s.store;
+    if (!nav || !store) return;
+    this.linkEpoch += 1;
+    store.forget(result.changedIds);
+    nav.replace(result.index.pages, result.index.settings.currentPage);
+    store.preferences({ ...store.settings, currentPage: nav.current });
+    // The page shown next is read in the background; a failure shows on the status line.
+    nav.ensure(nav.current).then(
+      () => s.editor?.activatePage(nav.current),
+      () => {
+        s.pageMessage = "未能打开此页，当前内容已保留，请重试。";
+        s.changed();
+      },
+    );
+    s.editor?.invalidatePages(result.changedIds);
+    s.refresh();
+    clearTimeout(this.toastTimer);
+    this.toast = null;
+    if (result.undo) {
+      const archived = change.kind === "move" && change.to === "archived";
+      this.toast = { token: result.undo, label: archived ? "已归档" : "已移到最近删除" };
+      this.toastTimer = setTimeout(() => {
+        this.toast = null;
+        s.changed();
+      }, UNDO_MS);
+    }
+    s.pageMessage = "";
+  }
+
+  // The pager's and the toast's entry: a failure becomes the page status message.
+  async report(change: Change): Promise<boolean> {
+    try {
+      await this.apply(change);
+      return true;
+    } catch (error) {
+      this.session.pageMessage = failureText(error);
+      this.session.changed();
+      return false;
+    }
+  }
+
+  async move(id: string, to: "archived" | "deleted"): Promise<boolean> {
+    const s = this.session;
+    try {
+      await s.navigator?.ensure(id);
+    } catch (error) {
+      s.pageMessage = failureText(error);
+      s.changed();
+      return false;
+    }
+    const page = s.store?.page(id);
+    if (!page) return false;
+    return this.report(moveChange(page, "daily", to));
+  }
+
+  undo(): Promise<boolean> {
+    const token = this.toast?.token;
+    return token ? this.report({ kind: "undo", token }) : Promise.resolve(false);
+  }
+
+  // The settings window's request, answered with the undo token or the failure's text.
+  async request(id: number, change: Change): Promise<void> {
+    let outcome: { undo: string | null; error: string | null };
+    try {
+      const result = await this.apply(change);
+      outcome = { undo: result.undo, error: null };
+    } catch (error) {
+      outcome = { undo: null, error: failureText(error) };
+    }
+    try {
+      await trackedInvoke("organization_resolve", { id, outcome });
+    } catch (error) {
+      this.session.errorLine = failureText(error);
+      this.session.changed();
+    }
+    await trackedInvoke("lifecycle_idle").catch(() => {});
+  }
+
+  dispose(): void {
+    clearTimeout(this.toastTimer);
+  }
+}

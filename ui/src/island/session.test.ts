@@ -1,0 +1,246 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
+import { Organizer } from "./organize";
+import type { Index, Page } from "./records";
+import { EXIT_REFUSED, IslandSession, LOAD_FAILED, OPEN_FAILED } from "./session";
+import { SAVE_FAILED } from "./store";
+
+const page = (pageId: string, title = pageId, revision = 1): Page => ({
+  pageId,
+  schemaVersion: 1,
+  revision,
+  title,
+  document: {
+    type: "doc",
+    content: [{ type: "paragraph", content: [{ type: "text", text: title }] }],
+  },
+});
+const info = (id: string) => ({ pageId: id, title: id, summary: "" });
+const index = (ids: string[], currentPage = ids[0] ?? null): Index => ({
+  pages: ids.map(info),
+  settings: { currentPage, theme: "system" },
+  warning: null,
+});
+const receipt = (args: unknown) => {
+  const { requestId, page: p } = args as { requestId: string; page: Page };
+  return { requestId, pageId: p.pageId, revision: p.revision };
+};
+
+// Waits for a condition with a deadline, never for a fixed time.
+async function until(check: () => boolean): Promise<void> {
+  await vi.waitFor(() => expect(check()).toBe(true), { timeout: 2000 });
+}
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe("loading", () => {
+  it("gives an empty index one blank page, current and saved within 2 s", async () => {
+    vi.useFakeTimers();
+    const host = fakeHost({
+      storage_index: () => index([]),
+      storage_save: receipt,
+      storage_settings: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    const nav = session.navigator!;
+    expect(nav.items).toHaveLength(1);
+    expect(nav.current).toBe(nav.items[0]?.pageId);
+    await vi.advanceTimersByTimeAsync(2000);
+    const saved = host.named("storage_save")[0]?.args as { page: Page };
+    expect(saved.page).toMatchObject({ pageId: nav.current, title: "", revision: 1 });
+    const settings = host.named("storage_settings")[0]?.args as { settings: unknown };
+    expect(settings.settings).toEqual({ currentPage: nav.current, theme: "system" });
+    expect(session.saveStatus.dirty).toBe(0);
+  });
+
+  it("refuses every page operation after an unreadable index", async () => {
+    fakeHost({
+      storage_index: () => {
+        throw new HostFailure("database damaged");
+      },
+    });
+    const session = new IslandSession();
+    await session.start();
+    expect(session.storageFailed).toBe(true);
+    expect(session.errorLine).toBe(LOAD_FAILED);
+    expect(session.addPage()).toBeNull();
+    expect(await session.switchTo(0)).toBe(false);
+  });
+});
+
+describe("switching pages", () => {
+  it("shows only the later of two quick switches", async () => {
+    const slow = deferred<Page>();
+    fakeHost({
+      storage_index: () => index(["a", "b", "c"]),
+      storage_page: (args) => ((args as { id: string }).id === "b" ? slow.promise : page("c")),
+    });
+    const session = new IslandSession();
+    await session.start();
+    const first = session.switchTo(1);
+    const second = session.switchTo(2);
+    expect(await second).toBe(true);
+    slow.resolve(page("b"));
+    expect(await first).toBe(false);
+    expect(session.navigator?.current).toBe("c");
+    expect(session.currentIndex).toBe(2);
+    expect(session.switching).toBe(false);
+  });
+
+  it.each([
+    ["another page's id", () => page("z")],
+    [
+      "a read failure",
+      () => {
+        throw new HostFailure("页面无法读取");
+      },
+    ],
+  ])("keeps the current page when the read gives %s", async (_, answer) => {
+    fakeHost({ storage_index: () => index(["a", "b"]), storage_page: answer });
+    const session = new IslandSession();
+    await session.start();
+    expect(await session.switchTo(1)).toBe(false);
+    expect(session.navigator?.current).toBe("a");
+    expect(session.pageMessage).toBe(OPEN_FAILED);
+    // The unreadable page was not replaced by anything that could be saved over it.
+    expect(session.store?.page("b")).toBeUndefined();
+    expect(session.store?.drafts()).toEqual([]);
+  });
+});
+
+describe("organization", () => {
+  it("archives the current page, shows the other and offers undo for 8 s", async () => {
+    const changed = {
+      index: index(["b"], "b"),
+      undo: "u1",
+      changedIds: ["a"],
+      open: null,
+      page: null,
+    };
+    const host = fakeHost({
+      storage_index: () => index(["a", "b"]),
+      storage_page: (args) => page((args as { id: string }).id),
+      organization_apply: () => changed,
+      storage_settings: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    const organizer = new Organizer(session);
+    expect(await organizer.move("a", "archived")).toBe(true);
+    const sent = host.named("organization_apply")[0]?.args as { change: { to: string } };
+    expect(sent.change).toMatchObject({ kind: "move", id: "a", from: "daily", to: "archived" });
+    // The page shown next was read before the change was sent.
+    expect(host.calls.map((c) => c.name).indexOf("organization_apply")).toBeGreaterThan(
+      host.calls.findIndex(
+        (c) => c.name === "storage_page" && (c.args as { id: string }).id === "b",
+      ),
+    );
+    expect(session.navigator?.current).toBe("b");
+    expect(session.store?.page("a")).toBeUndefined();
+    expect(organizer.toast).toEqual({ token: "u1", label: "已归档" });
+    expect(session.organizing).toBe(false);
+  });
+
+  it("turns a busy view and a host refusal into the page status message", async () => {
+    fakeHost({
+      storage_index: () => index(["a"]),
+      storage_page: () => page("a"),
+      organization_apply: () => {
+        throw new HostFailure("页面已改变");
+      },
+    });
+    const session = new IslandSession();
+    await session.start();
+    const organizer = new Organizer(session);
+    expect(await organizer.report({ kind: "reorder", ids: ["a"] })).toBe(false);
+    expect(session.pageMessage).toBe("页面已改变");
+    session.switching = true;
+    expect(await organizer.report({ kind: "reorder", ids: ["a"] })).toBe(false);
+    expect(session.pageMessage).toBe("请先完成输入或图片导入，再整理页面。");
+  });
+});
+
+describe("save and exit", () => {
+  it("saves every open page, then asks the host to finish", async () => {
+    const host = fakeHost({
+      storage_index: () => index(["a", "b"]),
+      storage_page: (args) => page((args as { id: string }).id),
+      storage_save: receipt,
+      agent_ready: () => null,
+      storage_finish_exit: () => null,
+      lifecycle_idle: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    await session.navigator?.ensure("a");
+    await session.navigator?.ensure("b");
+    session.store?.edit("a", { title: "one" });
+    session.store?.edit("b", { title: "two" });
+    await session.exit();
+    const names = host.calls.map((c) => c.name);
+    expect(names.filter((n) => n === "storage_save")).toHaveLength(2);
+    expect(names.indexOf("storage_finish_exit")).toBeGreaterThan(names.lastIndexOf("storage_save"));
+    expect(names.at(-1)).toBe("lifecycle_idle");
+    expect(session.exiting).toBe(true);
+  });
+
+  it("stays with the text when a save fails", async () => {
+    const host = fakeHost({
+      storage_index: () => index(["a"]),
+      storage_page: () => page("a"),
+      storage_save: () => {
+        throw new HostFailure("disk full");
+      },
+      agent_ready: () => null,
+      lifecycle_idle: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    await session.navigator?.ensure("a");
+    session.store?.edit("a", { title: "keep me" });
+    await session.exit();
+    expect(host.named("storage_finish_exit")).toHaveLength(0);
+    expect(session.exiting).toBe(false);
+    expect(session.saveStatus.error).toBe(SAVE_FAILED);
+    expect(session.store?.page("a")?.title).toBe("keep me");
+    expect(host.named("agent_ready").map((c) => c.args)).toEqual([
+      { closing: true },
+      { closing: false },
+    ]);
+  });
+
+  it("exits without a page store after a failed load", async () => {
+    const host = fakeHost({
+      storage_index: () => {
+        throw new HostFailure("database damaged");
+      },
+      agent_ready: () => null,
+      storage_finish_exit: () => null,
+      lifecycle_idle: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    await session.exit();
+    expect(host.named("storage_finish_exit")).toHaveLength(1);
+  });
+
+  it("is refused while an agent request runs or an organization is under way", async () => {
+    const host = fakeHost({ storage_index: () => index(["a"]), lifecycle_idle: () => null });
+    const session = new IslandSession();
+    await session.start();
+    session.agentRunning = true;
+    await session.exit();
+    expect(session.errorLine).toBe(EXIT_REFUSED.agent);
+    session.agentRunning = false;
+    session.organizing = true;
+    await session.exit();
+    expect(session.errorLine).toBe(EXIT_REFUSED.organizing);
+    await until(() => host.named("lifecycle_idle").length === 2);
+    expect(host.named("storage_finish_exit")).toHaveLength(0);
+    expect(session.exiting).toBe(false);
+  });
+});

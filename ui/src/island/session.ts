@@ -1,0 +1,238 @@
+// The island view's page model: loading, the current page, switching, adding, the title, and
+// save-and-exit. A plain state machine that the view component draws; it calls `changed` after
+// every change of what it shows. Owned by the view, on the page's one thread. After a failed
+// load every page operation is refused for the life of the view.
+import { trackedInvoke } from "../bridge/invoke";
+import { nodeText, type TextTree } from "../shared/organization";
+import { CompositionGuard } from "../shared/input";
+import type { EditorApi } from "./editor-api";
+import { failureText, readPage, storePort } from "./host";
+import { PageNavigator, type PageReader } from "./navigator";
+import type { Index, PageInfo, SaveStatus } from "./records";
+import { PageStore, type SavePort } from "./store";
+
+export const LOAD_FAILED = "无法读取本地便笺，原数据已保留。请保持数据目录不变并检查日志。";
+export const OPEN_FAILED = "未能打开此页，当前内容已保留，请重试。";
+export const EXIT_REFUSED = {
+  agent: "正在保存 Agent 修改，请稍后退出。",
+  input: "请完成当前输入或操作后再退出。",
+  organizing: "正在整理页面，请稍后退出。",
+  drop: "请等待图片接收完成，或先取消导入，再退出。",
+} as const;
+
+export interface Entry extends PageInfo {}
+
+export interface SessionHost {
+  index: () => Promise<Index>;
+  port: SavePort;
+  read: PageReader;
+}
+
+const defaultHost: SessionHost = {
+  index: () => trackedInvoke("storage_index"),
+  port: storePort,
+  read: readPage,
+};
+
+export class IslandSession {
+  store: PageStore | null = null;
+  navigator: PageNavigator | null = null;
+  editor: EditorApi | null = null;
+  readonly title = new CompositionGuard();
+  loading: Promise<void> = Promise.resolve();
+  saveStatus: SaveStatus = { error: "", dirty: 0, saving: false };
+  storageFailed = false;
+  exiting = false;
+  organizing = false;
+  switching = false;
+  agentRunning = false;
+  handover: number | null = null;
+  switchSerial = 0;
+  epoch = 0;
+  pageMessage = "";
+  errorLine = "";
+  currentIndex = 0;
+  changed: () => void = () => {};
+
+  constructor(private readonly host: SessionHost = defaultHost) {}
+
+  start(): Promise<void> {
+    this.loading = this.load();
+    return this.loading;
+  }
+
+  private async load(): Promise<void> {
+    try {
+      const index = await this.host.index();
+      const store = new PageStore(this.host.port, index.settings, (status) => {
+        this.saveStatus = status;
+        this.changed();
+      });
+      this.store = store;
+      this.navigator = new PageNavigator(
+        index.pages,
+        index.settings.currentPage,
+        store,
+        this.host.read,
+      );
+      if (index.pages.length === 0) this.navigator.add();
+      this.refresh();
+      if (index.warning) this.errorLine = index.warning;
+    } catch {
+      this.storageFailed = true;
+      this.errorLine = LOAD_FAILED;
+    }
+    this.changed();
+  }
+
+  dispose(): void {
+    this.store?.dispose();
+    this.epoch += 1;
+  }
+
+  canAct(options: { agent?: boolean } = {}): boolean {
+    return (
+      this.handover === null &&
+      !this.exiting &&
+      (options.agent === true || !this.agentRunning) &&
+      !this.organizing &&
+      !this.storageFailed &&
+      !this.title.protects() &&
+      (this.editor?.canSwitch() ?? true)
+    );
+  }
+
+  refresh(): void {
+    const nav = this.navigator;
+    if (!nav) return;
+    this.currentIndex = Math.max(
+      0,
+      nav.items.findIndex((item) => item.pageId === nav.current),
+    );
+  }
+
+  // Each daily page as the pager and the editor list it: live titles and text where loaded.
+  directory(): Entry[] {
+    return (this.navigator?.items ?? []).map((item) => {
+      const page = this.store?.page(item.pageId);
+      if (!page) return { ...item };
+      const summary = nodeText(page.document as TextTree).slice(0, 160);
+      return { pageId: item.pageId, title: page.title, summary };
+    });
+  }
+
+  currentTitle(): string {
+    const id = this.navigator?.current ?? "";
+    return (
+      this.store?.page(id)?.title ?? this.navigator?.items.find((i) => i.pageId === id)?.title ?? ""
+    );
+  }
+
+  private flushInBackground(): void {
+    this.store?.flush().catch(() => {});
+  }
+
+  async switchTo(index: number, options: { agent?: boolean } = {}): Promise<boolean> {
+    const nav = this.navigator;
+    const item = nav?.items[index];
+    if (!nav || !item || !this.canAct(options)) return false;
+    this.epoch += 1;
+    const serial = ++this.switchSerial;
+    this.switching = true;
+    this.pageMessage = "";
+    this.changed();
+    this.flushInBackground();
+    try {
+      await nav.ensure(item.pageId);
+      if (serial !== this.switchSerial || !this.canAct(options)) return false;
+      this.editor?.activatePage(item.pageId);
+      const chosen = await nav.select(item.pageId);
+      if (!chosen || serial !== this.switchSerial) return false;
+      this.refresh();
+      return true;
+    } catch {
+      if (serial === this.switchSerial) this.pageMessage = OPEN_FAILED;
+      return false;
+    } finally {
+      if (serial === this.switchSerial) this.switching = false;
+      this.changed();
+    }
+  }
+
+  cancelSwitch(): void {
+    this.switchSerial += 1;
+    this.navigator?.cancelSelection();
+    this.switching = false;
+    this.changed();
+  }
+
+  addPage(): string | null {
+    const nav = this.navigator;
+    if (!nav || !this.canAct()) return null;
+    this.epoch += 1;
+    this.switchSerial += 1;
+    this.switching = false;
+    this.flushInBackground();
+    const id = nav.add();
+    this.editor?.activatePage(id);
+    this.refresh();
+    this.pageMessage = "";
+    this.changed();
+    return id;
+  }
+
+  titleEditable(): boolean {
+    return !this.storageFailed && !this.exiting && !this.organizing && this.editor !== null;
+  }
+
+  editTitle(text: string): void {
+    if (this.handover !== null && !this.title.composing) return;
+    const id = this.navigator?.current;
+    if (id) this.store?.edit(id, { title: text });
+    this.changed();
+  }
+
+  retrySave(): void {
+    this.errorLine = "";
+    this.flushInBackground();
+    this.changed();
+  }
+
+  // Save and exit: every open page and the preferences are saved first; the host then ends the
+  // process. On a refusal or a failed save the view stays with the text in memory.
+  async exit(options: { dropActive?: boolean } = {}): Promise<void> {
+    if (this.exiting || this.handover !== null) return;
+    try {
+      const refusal = this.exitRefusal(options.dropActive ?? false);
+      if (refusal) {
+        this.errorLine = refusal;
+        return;
+      }
+      this.exiting = true;
+      this.editor?.setReadOnly(true);
+      this.changed();
+      try {
+        await trackedInvoke("agent_ready", { closing: true });
+        await this.loading.catch(() => {});
+        await this.store?.flush();
+        await trackedInvoke("storage_finish_exit");
+      } catch (error) {
+        this.exiting = false;
+        await trackedInvoke("agent_ready", { closing: false }).catch(() => {});
+        this.editor?.setReadOnly(false);
+        if (!this.saveStatus.error) this.errorLine = failureText(error);
+      }
+    } finally {
+      this.changed();
+      await trackedInvoke("lifecycle_idle").catch(() => {});
+    }
+  }
+
+  private exitRefusal(dropActive: boolean): string | null {
+    if (this.agentRunning) return EXIT_REFUSED.agent;
+    if (this.title.protects() || !(this.editor?.canSwitch() ?? true)) return EXIT_REFUSED.input;
+    if (this.organizing) return EXIT_REFUSED.organizing;
+    if (dropActive || this.editor?.isImporting()) return EXIT_REFUSED.drop;
+    return null;
+  }
+}
