@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "native/desktop_state.h"
+#include "native/hidden_pages.h"
 
 namespace pellora::native {
 
@@ -143,6 +144,8 @@ WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, state.options.automation);
+  if (spec.label == "main")
+    keep_timers_when_hidden(settings);
   // Software modes smear transparent views; opaque ones avoid holes after partial redraws.
   if (!spec.floating) {
     webkit_settings_set_hardware_acceleration_policy(settings,

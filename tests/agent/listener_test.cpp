@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,42 @@ TEST(Listener, ASocketReplacedBetweenTheTwoLooksIsNotRemoved) {
   EXPECT_FALSE(listener);
   ASSERT_TRUE(replacement);
   EXPECT_EQ(*unix::socket_id(path), *replacement);
+}
+
+// In a child running as another user: 0 when the host closed the connection unanswered.
+int hello_as_other_user(const std::filesystem::path& path, const std::string& frame) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+      ::_exit(3);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      ::_exit(2);
+    (void)!::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    char byte;
+    ::_exit(::recv(fd, &byte, 1, 0) > 0 ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Listener, AnotherUsersPeerIsRefused) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs to run as root to take another user's identity";
+  Served served;
+  std::filesystem::permissions(served.dir.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(served.socket, std::filesystem::perms::all);
+  std::string body = protocol::Request::hello().to_json();
+  std::uint32_t n = body.size();
+  std::string frame = std::string(reinterpret_cast<char*>(&n), 4) + body;
+  EXPECT_EQ(hello_as_other_user(served.socket, frame), 0);
+  // The host goes on serving its own user.
+  auto fd = dial(served.socket);
+  EXPECT_TRUE(ask(fd.get(), protocol::Request::hello()));
 }
 
 TEST(Listener, StopEndsTheListenerAndItsConnections) {
