@@ -6,6 +6,7 @@ import type { OrganizationListing, StoredPage, Collection } from "../shared/orga
 import type { UpdateStatus } from "../shared/update-record";
 import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
+import type { JsonNode } from "../editor/json";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -19,6 +20,32 @@ export interface SessionInfo {
   storage: string;
   automation: boolean;
   processId: number;
+}
+
+// The editor's file and image commands.
+export interface FileRef {
+  refId: string;
+  name: string;
+  path: string;
+  available: boolean;
+}
+
+export interface FileInput {
+  nodes: JsonNode[];
+  files: FileRef[];
+}
+
+export interface ImportedImage {
+  assetId: string;
+  width: number;
+  height: number;
+}
+
+export interface NoteLinkMetadata {
+  pageId: string;
+  title: string;
+  state: "daily" | "archived" | "deleted" | "missing";
+  revision: number;
 }
 
 export interface Commands {
@@ -66,6 +93,20 @@ export interface Commands {
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };
+  storage_import: { args: Bytes; result: ImportedImage };
+  image_import: { args: Bytes; result: ImportedImage };
+  storage_thumbnail: { args: { id: string; pixelWidth?: number }; result: ArrayBuffer };
+  files_info: { args: { ids: string[] }; result: FileRef[] };
+  files_action: {
+    args: { ids: string[]; action: "open" | "reveal" | "copy" | "drag" };
+    result: string;
+  };
+  files_choose: { args: { referenceOnly: boolean }; result: FileInput | null };
+  files_paste: { args: { ticket?: string }; result: FileInput | null };
+  preview_open: { args: { id: string }; result: null };
+  image_drag: { args: { id: string }; result: null };
+  open_web_link: { args: { url: string }; result: null };
+  note_link_metadata: { args: { ids: string[] }; result: NoteLinkMetadata[] };
 }
 
 export interface Events {
@@ -84,6 +125,7 @@ export interface Events {
   "lifecycle-focus": null;
   "island-layout": IslandLayout;
   "island-error": string;
+  "window-blur": null;
 }
 
 export type CommandName = keyof Commands;

@@ -1,0 +1,83 @@
+import { flushSync, mount, unmount } from "svelte";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { fakeHost } from "../bridge/test-host";
+import type { EditorApi } from "./api";
+import Editor from "./Editor.svelte";
+import type { JsonNode } from "./json";
+import { doc, p } from "./testing/editor";
+
+let component: ReturnType<typeof mount> | null = null;
+afterEach(() => {
+  if (component) unmount(component);
+  component = null;
+  vi.unstubAllGlobals();
+});
+
+function mountEditor(stored: Record<string, JsonNode>) {
+  fakeHost({ session_info: () => ({ automation: false }) });
+  const reported: [string, JsonNode][] = [];
+  let api: EditorApi | null = null;
+  const onescape = vi.fn();
+  const target = document.createElement("div");
+  document.body.append(target);
+  component = mount(Editor, {
+    target,
+    props: {
+      pageId: "a",
+      documentForPage: (id: string) => stored[id],
+      ondocument: (id: string, d: JsonNode) => reported.push([id, d]),
+      onready: (given: EditorApi) => (api = given),
+      onescape,
+    },
+  });
+  flushSync();
+  return { api: api as unknown as EditorApi, reported, onescape, target };
+}
+
+describe("editor component", () => {
+  it("reports the identified first document, then switches pages and keeps each state", () => {
+    const { api, reported, target } = mountEditor({ a: doc(p("page a")), b: doc(p("page b")) });
+    expect(reported[0]?.[0]).toBe("a");
+    expect(reported[0]?.[1].content?.[0]?.attrs?.["blockId"]).toMatch(/^[0-9a-f-]{36}$/);
+    const editable = target.querySelector(".note-editor")!;
+    expect(editable.getAttribute("role")).toBe("textbox");
+    expect(editable.getAttribute("aria-label")).toBe("混排便笺正文");
+    api.appendBlocks("a", [p("more")]);
+    api.activatePage("b");
+    expect(editable.textContent).toBe("page b");
+    expect(reported.some(([id, d]) => id === "a" && JSON.stringify(d).includes("more"))).toBe(true);
+    api.activatePage("a");
+    expect(editable.textContent).toBe("page amore");
+  });
+
+  it("passes an Escape it does not use to the island", () => {
+    const { api, onescape } = mountEditor({ a: doc(p("x")) });
+    const event = new KeyboardEvent("keydown", { key: "Escape" });
+    expect(api.consumeEscape(event)).toBe(false);
+    expect(onescape).toHaveBeenCalledWith(event);
+    expect(api.canSwitch()).toBe(true);
+  });
+});
+
+describe("file cards", () => {
+  it("select with the primary modifier and leave together in one undo step", async () => {
+    const ref = (c: string) => c.repeat(64);
+    const card = (c: string) => ({ type: "file", attrs: { refId: ref(c) } });
+    const { target } = mountEditor({ a: doc(p("x"), card("a"), card("b"), card("c")) });
+    const cards = [...target.querySelectorAll<HTMLElement>(".file-card")];
+    expect(cards).toHaveLength(3);
+    const press = (el: HTMLElement, ctrlKey: boolean) =>
+      el.dispatchEvent(new MouseEvent("pointerdown", { bubbles: true, button: 0, ctrlKey }));
+    press(cards[0]!, false);
+    press(cards[2]!, true);
+    await Promise.resolve();
+    const selected = () =>
+      cards.map((c) => c.parentElement?.dataset["fileSelected"] ?? c.dataset["fileSelected"]);
+    expect(selected()).toEqual(["true", "false", "true"]);
+    cards[0]!.dispatchEvent(new KeyboardEvent("keydown", { key: "Delete", bubbles: true }));
+    const left = [...target.querySelectorAll<HTMLElement>(".file-card")].map(
+      (c) => c.dataset["fileRef"],
+    );
+    expect(left).toEqual([ref("b")]);
+  });
+});

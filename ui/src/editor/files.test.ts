@@ -1,0 +1,137 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { deferred, fakeHost } from "../bridge/test-host";
+import { collectionDocument } from "./collect";
+import { pageForSave, FOREIGN_IMAGE, type ColourReader } from "./convert";
+import { fileModule, importImages } from "./files";
+import { doc, p } from "./testing/editor";
+
+afterEach(() => vi.unstubAllGlobals());
+const image = (name: string, bytes = 10, type = "image/png") =>
+  new File([new Uint8Array(bytes)], name, { type });
+const ASSET = "b".repeat(64);
+
+describe("image import", () => {
+  it("checks the count and sizes before importing anything", async () => {
+    const host = fakeHost({ image_import: () => ({ assetId: ASSET, width: 4000, height: 3000 }) });
+    const five = [1, 2, 3, 4, 5].map((n) => image(`${n}.png`));
+    await expect(importImages(five, () => true)).rejects.toThrow("每次请选择 1–4 张图片");
+    await expect(importImages([image("e.png", 0)], () => true)).rejects.toThrow(
+      "每张图片须在 8 MiB 以内",
+    );
+    await expect(fileModule.importFiles([], () => true)).rejects.toThrow("每次请选择 1–4 张图片");
+    expect(host.named("image_import")).toHaveLength(0);
+    const nodes = await importImages([image("a.png")], () => true);
+    expect(nodes[0]!.attrs).toEqual({
+      assetId: ASSET,
+      src: null,
+      alt: "a.png",
+      width: 288,
+      height: 216,
+    });
+  });
+
+  it("runs one import at a time and stops when no longer wanted", async () => {
+    const answer = deferred<unknown>();
+    fakeHost({ image_import: () => answer.promise });
+    let alive = true;
+    const first = importImages([image("a.png"), image("b.png")], () => alive);
+    await expect(importImages([image("c.png")], () => true)).rejects.toThrow(
+      "正在导入图片，请稍后再试",
+    );
+    alive = false;
+    answer.resolve({ assetId: ASSET, width: 100, height: 50 });
+    await expect(first).rejects.toThrow("已取消导入");
+    await expect(
+      fileModule.importFiles([image("x.gif", 5, "image/gif")], () => true),
+    ).rejects.toThrow("未取得原文件，请从访达重新拖入或使用文件选择器");
+  });
+
+  it("keeps one card per file reference", () => {
+    const card = (ref: string) => ({ type: "file", attrs: { refId: ref } });
+    const page = doc(p("x"), card("r1"));
+    const out = fileModule.uniqueFiles(page, [card("r1"), card("r2"), p("y"), card("r2")]);
+    expect(out.accepted).toEqual([card("r2"), p("y")]);
+    expect(out.duplicates).toEqual(["r1", "r2"]);
+  });
+});
+
+describe("collection document", () => {
+  it("prefers images, then HTML with content, then plain text", () => {
+    const images = collectionDocument({
+      images: [{ assetId: ASSET, width: 100, height: 50 }],
+      html: "<p>x</p>",
+      text: "x",
+    });
+    expect(images.content![0]!.attrs).toMatchObject({ alt: "收集图片", width: 100, height: 50 });
+    const html = collectionDocument({ images: [], html: "<h4>t</h4><p>b</p>", text: "t b" });
+    expect(html.content!.map((n) => n.type)).toEqual(["heading", "paragraph"]);
+    const text = collectionDocument({ images: [], html: "<img src='a.png'>", text: "a\n\nb" });
+    expect(text.content!.map((n) => n.content?.[0]?.text ?? "")).toEqual(["a", "", "b"]);
+    expect(text.content!.every((n) => typeof n.attrs?.["blockId"] === "string")).toBe(true);
+    expect(() => collectionDocument({ images: [], html: "<img src='a.png'>", text: " " })).toThrow(
+      "剪贴板没有可收集的文字、图片",
+    );
+  });
+});
+
+describe("save conversion", () => {
+  const read: ColourReader = (c) =>
+    c === "rgb(168, 199, 250)"
+      ? [168, 199, 250, 255]
+      : c === "rgba(0, 0, 0, 0.5)"
+        ? [0, 0, 0, 128]
+        : null;
+  const coloured = (color: string) => ({
+    type: "text",
+    text: "c",
+    marks: [{ type: "textStyle", attrs: { color } }, { type: "bold" }],
+  });
+
+  it("stores colours as hexadecimal and drops those that follow the text colour", async () => {
+    const page = {
+      pageId: "p",
+      document: doc({
+        type: "paragraph",
+        content: [
+          coloured("rgb(168, 199, 250)"),
+          coloured("rgba(0, 0, 0, 0.5)"),
+          coloured("currentColor"),
+          coloured("#ABCDEF"),
+        ],
+      }),
+    };
+    const out = await pageForSave(page, read);
+    const marks = out.document.content![0]!.content!.map((n) => n.marks);
+    expect(marks).toEqual([
+      [{ type: "textStyle", attrs: { color: "#a8c7fa" } }, { type: "bold" }],
+      [{ type: "textStyle", attrs: { color: "#00000080" } }, { type: "bold" }],
+      [{ type: "bold" }],
+      [{ type: "textStyle", attrs: { color: "#ABCDEF" } }, { type: "bold" }],
+    ]);
+    expect(page.document.content![0]!.content![0]!.marks![0]!.attrs!["color"]).toBe(
+      "rgb(168, 199, 250)",
+    );
+  });
+
+  it("imports a local image once for saves that overlap, and refuses foreign ones", async () => {
+    const bytes = deferred<Response>();
+    const local = new URL("/pic.png", location.href).href;
+    const host = fakeHost({ storage_import: () => ({ assetId: ASSET, width: 1, height: 1 }) });
+    const hostFetch = globalThis.fetch;
+    vi.stubGlobal("fetch", (url: string, init?: RequestInit) =>
+      url === local ? bytes.promise : hostFetch(url, init!),
+    );
+    const page = { pageId: "p", document: doc({ type: "image", attrs: { src: "/pic.png" } }) };
+    const saves = [pageForSave(page), pageForSave(page)];
+    bytes.resolve(new Response(new Uint8Array([1, 2, 3])));
+    const [one, two] = await Promise.all(saves);
+    expect(one!.document.content![0]!.attrs).toEqual({ assetId: ASSET });
+    expect(two!.document.content![0]!.attrs).toEqual({ assetId: ASSET });
+    expect(host.named("storage_import")).toHaveLength(1);
+    const foreign = {
+      pageId: "p",
+      document: doc({ type: "image", attrs: { src: "https://elsewhere.example/a.png" } }),
+    };
+    await expect(pageForSave(foreign)).rejects.toThrow(FOREIGN_IMAGE);
+  });
+});

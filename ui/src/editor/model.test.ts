@@ -1,0 +1,109 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { identifyDocument } from "./identity";
+import { webLinkHref } from "./links";
+import { sanitizePastedHtml } from "./paste";
+import { doc, p, testEditor } from "./testing/editor";
+import type { Editor } from "@tiptap/core";
+
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
+let editor: Editor | null = null;
+afterEach(() => editor?.destroy());
+
+describe("block identity", () => {
+  it("renews repeated, malformed and missing ids when a document enters", () => {
+    const long = "a".repeat(65);
+    const out = identifyDocument(doc(p("a", "same"), p("b", "same"), p("c", long), p("d")));
+    const ids = out.content!.map((node) => node.attrs!["blockId"] as string);
+    expect(ids[0]).toBe("same");
+    expect(ids.slice(1).every((id) => UUID.test(id))).toBe(true);
+    expect(new Set(ids).size).toBe(4);
+  });
+
+  it("gives the later half of a split paragraph a fresh id", () => {
+    editor = testEditor(doc(p("onetwo", "keep")));
+    editor.commands.setTextSelection(4);
+    editor.commands.splitBlock();
+    const ids = editor.getJSON().content!.map((node) => node.attrs!["blockId"]);
+    expect(ids[0]).toBe("keep");
+    expect(ids[1]).toMatch(UUID);
+  });
+});
+
+describe("web links", () => {
+  it.each([
+    ["https://example.com", "https://example.com/"],
+    ["Https://Example.com/a", "https://example.com/a"],
+    ["http://x.org/a b", null],
+    ["javascript:alert(1)", null],
+    ["https://user:pw@x.org", null],
+    ["https://x.org\\a", null],
+    ["mailto:a@b.c", null],
+  ])("%s → %s", (address, expected) => {
+    expect(webLinkHref(address)).toBe(expected);
+  });
+
+  it("refuses addresses over 8192 characters", () => {
+    const base = "https://x.org/";
+    expect(webLinkHref(base + "a".repeat(8192 - base.length))).not.toBeNull();
+    expect(webLinkHref(base + "a".repeat(8193 - base.length))).toBeNull();
+  });
+});
+
+describe("pasted HTML", () => {
+  it("keeps the note's elements and rebuilds the rest", () => {
+    const html =
+      '<h4 class="x">Title</h4><table><tr><td>cell</td></tr></table>' +
+      '<span style="font-weight:700">bold</span><a href="javascript:x()">js</a>' +
+      '<a href="HTTPS://ex.org">ok</a><img src="a.png" alt="pic"><script>bad()</script>' +
+      "<pre>a\nb</pre>";
+    expect(sanitizePastedHtml(html)).toBe(
+      "<h2>Title</h2><div>cell\t</div><strong>bold</strong>js" +
+        '<a href="https://ex.org/">ok</a>pic<div>a<br>b</div>',
+    );
+  });
+
+  it("keeps task items and their state only", () => {
+    const html =
+      '<ul data-type="taskList" id="x"><li data-type="taskItem" data-checked="yes">a</li>' +
+      '<li data-type="taskItem" data-checked="true">b</li></ul><ol start="3" type="a"><li>c</li></ol>';
+    expect(sanitizePastedHtml(html)).toBe(
+      '<ul data-type="taskList"><li data-type="taskItem" data-checked="false">a</li>' +
+        '<li data-type="taskItem" data-checked="true">b</li></ul><ol start="3"><li>c</li></ol>',
+    );
+  });
+
+  it("keeps file cards of this window's own copy only", async () => {
+    const card = { type: "file", attrs: { refId: "a".repeat(64) } };
+    editor = testEditor(doc(p("x"), card));
+    const { dom } = editor.view.serializeForClipboard(editor.state.doc.slice(0));
+    await Promise.resolve();
+    const own = dom.innerHTML;
+    const foreign = own.replace("<p", '<p class="elsewhere"');
+    const pasted = (html: string) => {
+      const target = testEditor();
+      target.commands.insertContent(sanitizePastedHtml(html));
+      const json = JSON.stringify(target.getJSON());
+      target.destroy();
+      return json;
+    };
+    expect(pasted(own)).toContain('"type":"file"');
+    expect(pasted(foreign)).not.toContain('"type":"file"');
+    expect(pasted(foreign)).toContain("文件");
+  });
+});
+
+describe("pasted file cards", () => {
+  it("leaves out cards the page already has, and repeats within the paste", () => {
+    const card = (ref: string) => ({ type: "file", attrs: { refId: ref.repeat(64) } });
+    editor = testEditor(doc(p("x"), card("a")));
+    const schema = editor.schema;
+    const pasted = schema.nodeFromJSON(doc(card("a"), card("b"), card("b"), p("y")));
+    let slice = pasted.slice(0);
+    editor.view.someProp("transformPasted", (f) => {
+      slice = f(slice, editor!.view, false);
+    });
+    const refs: string[] = [];
+    slice.content.forEach((node) => refs.push(String(node.attrs["refId"] ?? node.textContent)));
+    expect(refs).toEqual(["b".repeat(64), "y"]);
+  });
+});
