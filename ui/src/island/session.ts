@@ -81,8 +81,20 @@ export class IslandSession {
     } catch {
       this.storageFailed = true;
       this.errorLine = LOAD_FAILED;
+      this.changed();
+      return;
     }
+    // The current page is read at once; when it can't be, nothing is shown in its place and the
+    // other pages stay reachable.
+    await this.navigator.ensure(this.navigator.current).catch(() => {
+      this.pageMessage = OPEN_FAILED;
+    });
     this.changed();
+  }
+
+  currentLoaded(): boolean {
+    const id = this.navigator?.current ?? "";
+    return this.store?.page(id) !== undefined;
   }
 
   dispose(): void {
