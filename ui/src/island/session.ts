@@ -22,6 +22,14 @@ export const EXIT_REFUSED = {
 
 export interface Entry extends PageInfo {}
 
+// What the pager and its page list draw the pages from.
+export interface PageRows {
+  items: Entry[];
+  current: string;
+  organizing: boolean;
+  readOnly: boolean;
+}
+
 export interface SessionHost {
   index: () => Promise<Index>;
   port: SavePort;
