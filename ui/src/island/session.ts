@@ -202,7 +202,9 @@ export class IslandSession {
   }
 
   titleEditable(): boolean {
-    return !this.storageFailed && !this.exiting && !this.organizing && this.editor !== null;
+    // An unread page takes no title either: nothing may be saved over it.
+    const ready = this.editor !== null && this.currentLoaded();
+    return !this.storageFailed && !this.exiting && !this.organizing && ready;
   }
 
   editTitle(text: string): void {
