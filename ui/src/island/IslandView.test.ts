@@ -65,6 +65,9 @@ function islandHost(expanded = true) {
   });
 }
 
+// The editor module loads on first use, which takes a while under a loaded test run.
+const settle = { timeout: 10_000 };
+
 const dots = () => [...document.querySelectorAll<HTMLButtonElement>(".dots button")];
 
 describe("island view", () => {
@@ -74,6 +77,17 @@ describe("island view", () => {
     await vi.waitFor(() => expect(dots()).toHaveLength(2));
     expect(dots()[0]?.getAttribute("aria-label")).toBe("第 1 页，共 2 页");
     expect(dots()[0]?.getAttribute("aria-current")).toBe("page");
+    // The editor mounts with the current page, and the title field opens once it is ready.
+    await vi.waitFor(() => expect(document.querySelector(".ProseMirror")).not.toBeNull(), settle);
+    const title = document.querySelector<HTMLInputElement>(".note-title")!;
+    await vi.waitFor(() => expect(title.disabled).toBe(false), settle);
+    expect(title.value).toBe("title a");
+    title.value = "renamed";
+    title.dispatchEvent(new Event("input", { bubbles: true }));
+    await vi.waitFor(() => {
+      const saves = host.named("storage_save").map((c) => (c.args as { page: Page }).page);
+      expect(saves.at(-1)).toMatchObject({ pageId: "a", title: "renamed" });
+    }, settle);
     dots()[1]?.click();
     await vi.waitFor(() => expect(dots()[1]?.getAttribute("aria-current")).toBe("page"));
     document.querySelector<HTMLButtonElement>(".add-page")?.click();

@@ -40,7 +40,10 @@ export class Organizer {
     s.editor?.setReadOnly(true);
     s.changed();
     try {
-      await store.flush();
+      // A failed save shows its own fixed message rather than the drain's internal one.
+      await store.flush().catch((error: unknown) => {
+        throw new Error(store.status().error || failureText(error));
+      });
       await nav.ensure(nav.current);
       const leaving = change.kind === "move" && change.id === nav.current && change.to !== "daily";
       const at = nav.items.findIndex((item) => item.pageId === nav.current);

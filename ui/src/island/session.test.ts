@@ -113,6 +113,59 @@ describe("switching pages", () => {
 });
 
 describe("organization", () => {
+  it("deletes with its own label, hides the toast after 8 s and undoes within it", async () => {
+    vi.useFakeTimers();
+    const daily = index(["a", "b"]);
+    let moved = false;
+    const host = fakeHost({
+      storage_index: () => daily,
+      storage_page: (args) => page((args as { id: string }).id),
+      storage_settings: () => null,
+      organization_apply: (args) => {
+        const change = (args as { change: { kind: string } }).change;
+        moved = change.kind === "move";
+        const pages = moved ? index(["b"], "b") : daily;
+        return {
+          index: pages,
+          undo: moved ? "u2" : null,
+          changedIds: ["a"],
+          open: null,
+          page: null,
+        };
+      },
+    });
+    const session = new IslandSession();
+    await session.start();
+    const organizer = new Organizer(session);
+    await organizer.move("a", "deleted");
+    expect(organizer.toast).toEqual({ token: "u2", label: "已移到最近删除" });
+    await vi.advanceTimersByTimeAsync(7999);
+    expect(await organizer.undo()).toBe(true);
+    const last = host.named("organization_apply").at(-1)?.args as { change: unknown };
+    expect(last.change).toEqual({ kind: "undo", token: "u2" });
+    expect(session.navigator?.items.map((i) => i.pageId)).toEqual(["a", "b"]);
+    expect(organizer.toast).toBeNull();
+    await organizer.move("a", "archived");
+    await vi.advanceTimersByTimeAsync(8000);
+    expect(organizer.toast).toBeNull();
+  });
+
+  it("refuses to organize over an unsaved page with the save message", async () => {
+    const host = fakeHost({
+      storage_index: () => index(["a"]),
+      storage_page: () => page("a"),
+      storage_save: () => {
+        throw new HostFailure("disk full");
+      },
+    });
+    const session = new IslandSession();
+    await session.start();
+    session.store?.edit("a", { title: "unsaved" });
+    expect(await new Organizer(session).report({ kind: "reorder", ids: ["a"] })).toBe(false);
+    expect(session.pageMessage).toBe(SAVE_FAILED);
+    expect(host.named("organization_apply")).toHaveLength(0);
+  });
+
   it("archives the current page, shows the other and offers undo for 8 s", async () => {
     const changed = {
       index: index(["b"], "b"),

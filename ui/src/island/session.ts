@@ -22,6 +22,14 @@ export const EXIT_REFUSED = {
 
 export interface Entry extends PageInfo {}
 
+// What the pager and its page list draw the pages from.
+export interface PageRows {
+  items: Entry[];
+  current: string;
+  organizing: boolean;
+  readOnly: boolean;
+}
+
 export interface SessionHost {
   index: () => Promise<Index>;
   port: SavePort;
@@ -81,8 +89,20 @@ export class IslandSession {
     } catch {
       this.storageFailed = true;
       this.errorLine = LOAD_FAILED;
+      this.changed();
+      return;
     }
+    // The current page is read at once; when it can't be, nothing is shown in its place and the
+    // other pages stay reachable.
+    await this.navigator.ensure(this.navigator.current).catch(() => {
+      this.pageMessage = OPEN_FAILED;
+    });
     this.changed();
+  }
+
+  currentLoaded(): boolean {
+    const id = this.navigator?.current ?? "";
+    return this.store?.page(id) !== undefined;
   }
 
   dispose(): void {
@@ -182,7 +202,9 @@ export class IslandSession {
   }
 
   titleEditable(): boolean {
-    return !this.storageFailed && !this.exiting && !this.organizing && this.editor !== null;
+    // An unread page takes no title either: nothing may be saved over it.
+    const ready = this.editor !== null && this.currentLoaded();
+    return !this.storageFailed && !this.exiting && !this.organizing && ready;
   }
 
   editTitle(text: string): void {
