@@ -120,8 +120,15 @@ int run(std::vector<std::string> args) {
   }
   services.desktop = std::move(*desktop);
   services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop);
-  island::register_commands(services.commands, *services.motion,
-                            {.agent_start = shell::has_argument(services.args, "--agent-start")});
+  island::register_commands(
+      services.commands, *services.motion,
+      {.agent_start = shell::has_argument(services.args, "--agent-start"),
+       // The island's "ready" is the moment its page listens for the exit request.
+       .intercept = [&services](const island::motion::Action& action) -> Result<bool> {
+         if (std::holds_alternative<island::motion::action::Ready>(action.kind))
+           services.system.exit_listener_ready();
+         return false;
+       }});
   connect_system_entry(services);
   services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
     on_window_event(services, event, prevent);
