@@ -52,11 +52,11 @@ export function start(query: URLSearchParams, root: HTMLElement): Promise<void> 
     window.addEventListener("pagehide", dispose, { once: true });
   }
   if (island) root.classList.add("island-mode");
-  // In the settings window the hand-over also waits for the appearance preferences store.
+  // A window labelled "settings" (a lab one too) also waits for the appearance preferences.
   else
     installUpdateHandover({
       app: () => document.getElementById("app"),
-      ...(view === "settings" && {
+      ...(query.get("window") === "settings" && {
         preferences: () => import("./appearance/preferences").then((m) => m.preferences.live),
       }),
     });

@@ -57,4 +57,20 @@ describe("start-up", () => {
     expect(h.named("session_info")).toHaveLength(1);
     expect(installUpdateHandover).toHaveBeenCalledOnce();
   });
+
+  // The hand-over reads "window" itself, so a lab settings window waits for appearance saves too.
+  it("lets only settings windows wait for appearance saves", () => {
+    host();
+    for (const [query, waits] of [
+      ["window=settings&section=about", true],
+      ["window=settings&lab=1", true],
+      ["window=main&poc=07", false],
+      ["window=preview&lab=1", false],
+    ] as const) {
+      vi.mocked(installUpdateHandover).mockClear();
+      void start(new URLSearchParams(query), root());
+      const options = vi.mocked(installUpdateHandover).mock.calls[0]?.[0];
+      expect(options?.preferences !== undefined, query).toBe(waits);
+    }
+  });
 });
