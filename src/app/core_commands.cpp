@@ -2,6 +2,7 @@
 
 #include "app/window_policy.h"
 #include "shell/session_info.h"
+#include "updates/commands.h"
 
 namespace pellora::app {
 
@@ -16,6 +17,9 @@ void register_commands(shell::Commands& commands, Services& services) {
       [&services](const Caller& caller, std::optional<std::pair<std::uint64_t, bool>> preview) {
         return close_window(services, caller, preview);
       });
+  updates::register_commands(commands, services.updates, [&services](const updates::Status& s) {
+    services.desktop->emit("update-state", json::to_text(s));
+  });
 }
 
 }  // namespace pellora::app

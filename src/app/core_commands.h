@@ -1,4 +1,4 @@
-// The commands of the application core itself.
+// The commands of the application core itself and of the update state.
 #pragma once
 
 #include "app/services.h"
