@@ -46,6 +46,9 @@ void connect_system_entry(Services& services) {
   n.window_focused = [&desktop](std::string_view label) { return desktop.focused(label); };
   n.exit = [&desktop](int code) { desktop.quit(code); };
   n.make_grabs = [] { return platform::shortcuts::desktop_grabs(); };
+  n.watch_termination = [](std::function<void()> on_request) {
+    return native::watch_termination(std::move(on_request));
+  };
   n.make_tray = system_entry::desktop_tray(services.context.window_icon,
                                            services.host.data_root / "cache" / "tray");
   // The island's exit step: it stops the island lifecycle first once the island exists.

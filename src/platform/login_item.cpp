@@ -102,7 +102,7 @@ Result<Place> locate(std::string_view identifier) {
     return fail("无法定位用户目录");
   Place place{.identifier = std::string(identifier), .home = home};
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  // The specification ignores a relative XDG_CONFIG_HOME.
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base directories want.
   if (config != nullptr && config[0] == '/')
     place.config_home = config;
   else

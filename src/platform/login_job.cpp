@@ -75,6 +75,19 @@ bool read_key(std::string_view key, plist_t value, Job& job, int& required) {
   return false;
 }
 
+// The key elements of the XML form. A key inside a comment counts too, which only ever reads a
+// job as off.
+std::size_t xml_key_tags(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find("<key"); at != std::string_view::npos;
+       at = text.find("<key", at + 4)) {
+    char next = at + 4 < text.size() ? text[at + 4] : '\0';
+    if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r')
+      ++count;
+  }
+  return count;
+}
+
 bool needs_quotes(std::string_view argument) {
   if (argument.empty())
     return true;
@@ -127,6 +140,10 @@ std::optional<Job> decode_job(std::string_view bytes) {
   }
   std::free(it);
   if (!ok || required != 3)
+    return std::nullopt;
+  // The XML reader keeps only the last of repeated keys (the binary one keeps them all, and
+  // the loop above refuses them): every key element must be an entry.
+  if (!bytes.starts_with("bplist") && xml_key_tags(bytes) != plist_dict_get_size(root.get()))
     return std::nullopt;
   return job;
 }

@@ -51,7 +51,7 @@ void register_icon_commands(shell::Commands& commands, Road& road, image::Import
   Road* r = &road;
   image::ImportSlot* s = &slot;
   commands.add("icon_import", Runs::async, shell::raw_body,
-               [r, s](const Caller& c, const std::string& body) {
+               [r, s](const Caller& c, std::optional<std::string_view> body) {
                  return icon_import(*r, *s, c.label, body);
                });
   commands.add("icon_asset", Runs::async, {"id"},

@@ -95,7 +95,7 @@ void register_commands(shell::Commands& commands, Road& road, image::ImportSlot&
                  return icon_library_delete(*r, c.label, id, revision);
                });
   commands.add("icon_library_import", Runs::async, shell::raw_body,
-               [r, s](const Caller& c, const std::string& body) {
+               [r, s](const Caller& c, std::optional<std::string_view> body) {
                  return icon_library_import(*r, *s, c.label, body);
                });
 }

@@ -1,8 +1,6 @@
 // The save-and-exit gate's paths and the event post to the main window.
 #include "system_entry/service.h"
 
-#include "native/termination.h"
-
 namespace pellora::system_entry {
 
 Service::Service(Config config) : config_(std::move(config)) {}
@@ -88,12 +86,17 @@ bool Service::may_terminate() {
 }
 
 void Service::install_termination_guard() {
-  auto installed = guard_installed_ ? pellora::Status(fail("Application delegate already "
-                                                           "handles termination"))
-                                    : native::watch_termination([this] {
-                                        if (may_terminate() && n_.exit)
-                                          n_.exit(0);
-                                      });
+  auto on_request = [this] {
+    if (may_terminate() && n_.exit)
+      n_.exit(0);
+  };
+  pellora::Status installed;
+  if (guard_installed_)
+    installed = fail("Application delegate already handles termination");
+  else if (!n_.watch_termination)
+    installed = fail("Missing application delegate");
+  else
+    installed = n_.watch_termination(on_request);
   if (installed) {
     guard_installed_ = true;
     return;

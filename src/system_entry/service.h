@@ -24,6 +24,7 @@
 #include "shell/events.h"
 #include "system_entry/bindings.h"
 #include "system_entry/exit_gate.h"
+#include "system_entry/shortcut_plan.h"
 #include "system_entry/status.h"
 #include "updates/updates.h"
 
@@ -48,6 +49,8 @@ struct Neighbours {
   // Ends the run loop with this exit code.
   std::function<void(int)> exit;
   std::function<std::unique_ptr<platform::shortcuts::Grabs>()> make_grabs;
+  // Watches the desktop's termination requests (native/termination.h) once.
+  std::function<pellora::Status(std::function<void()>)> watch_termination;
   MakeTray make_tray;
   // The copied-link prompt: dismiss it, or count and undo a quick collection.
   std::function<void()> cancel_link_prompt;
@@ -155,6 +158,14 @@ class Service {
                                              std::uint32_t& grab);
   void on_key(const std::string& action, const HotKey& key);
   void first_registration();
+  // The steps of a shortcut save (configure.cpp).
+  struct Swap;
+  Result<Swap> register_changes(const Keys& wanted, const Keys& present,
+                                const std::vector<Runtime::Active>& registered);
+  void give_back(const std::vector<Runtime::Active>& grabs);
+  std::vector<Warning> release_unused(const std::vector<Runtime::Active>& registered,
+                                      const Swap& swap);
+  void store_save(const Bindings& next, const Swap& swap, std::vector<Warning> failures);
   void build_tray();
   void on_tray_item(std::string_view id);
   void relabel();

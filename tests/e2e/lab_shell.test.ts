@@ -12,6 +12,8 @@ import { screenshot, windowShot } from "./lib/shots.ts";
 import { waitFor } from "./lib/wait.ts";
 import {
   clickElement,
+  focusField,
+  selectAllIn,
   element,
   shownWindows,
   waitForShown,
@@ -60,11 +62,13 @@ describe("lab shell", { skip }, () => {
 
   test("typed text is saved and collapsed, and comes back after a reload", async () => {
     const { driver } = app;
-    await clickElement(rig.display, main.box, await element(driver, TITLE));
-    await key(rig.display, "ctrl+a");
+    const title = await element(driver, TITLE);
+    await focusField(rig.display, main.box, title);
+    await selectAllIn(rig.display, title);
     await typeText(rig.display, "周末计划 Weekend");
-    await clickElement(rig.display, main.box, await element(driver, TEXT));
-    await key(rig.display, "ctrl+a");
+    const text = await element(driver, TEXT);
+    await focusField(rig.display, main.box, text);
+    await selectAllIn(rig.display, text);
     await typeText(rig.display, "买菜，读书。");
     await waitFor("the typed text in the page", async () => {
       const [title, text] = [await value(TITLE), await value(TEXT)];

@@ -1,12 +1,14 @@
 // The desktop's ways in: a real Super+Alt+F9 through XTest reaches the main window as a system
 // request once it is ready, and the save-and-exit step ends the process with 0.
 import assert from "node:assert/strict";
+import { existsSync, readFileSync, realpathSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { clickCentre, key } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
-import { pelloraBuilt } from "./lib/pellora.ts";
+import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { waitFor, within } from "./lib/wait.ts";
 import { findWindows, geometry } from "./lib/x11.ts";
@@ -85,6 +87,32 @@ describe("system entry", { skip }, () => {
     await waitFor("the request of the new shortcut", async () => (await seen()).length > before);
     const events = (await seen()).slice(before);
     assert.deepEqual(events, [["system-request", '"toggle"']]);
+  });
+
+  test("launch at login writes the job and the autostart entry, and removes both", async () => {
+    const job = join(rig.home, "Library", "LaunchAgents", "app.pellora.desktop.plist");
+    const entry = join(rig.home, ".config", "autostart", "app.pellora.desktop.desktop");
+    const on = await callHost(app.driver, "system_autostart", { enabled: true });
+    assert.equal(on.status, 200, on.text);
+    assert.equal(JSON.parse(on.text).autostart, true);
+    assert.equal(readFileSync(job).subarray(0, 8).toString(), "bplist00");
+    // The entry starts this very executable; a plain path needs no quoting.
+    const binary = realpathSync(join(binDir(), "pellora"));
+    const text = readFileSync(entry, "utf8");
+    if (/^[\w/.-]+$/.test(binary)) assert.ok(text.includes(`\nExec=${binary} --autostart\n`), text);
+    else assert.match(text, /\nExec=".+" --autostart\n/);
+    const off = await callHost(app.driver, "system_autostart", { enabled: false });
+    assert.equal(JSON.parse(off.text).autostart, false);
+    assert.equal(existsSync(job) || existsSync(entry), false);
+  });
+
+  test("settings_open opens the settings window", async () => {
+    const opened = await callHost(app.driver, "settings_open", { section: "general" });
+    assert.equal(opened.status, 200, opened.text);
+    await switchToWindow(app.driver, "settings");
+    const again = await callHost(app.driver, "system_status");
+    assert.equal(again.status, 200, again.text);
+    await switchToWindow(app.driver, "main");
   });
 
   test("the save-and-exit step ends the process with 0", async () => {

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include "image/png_encode.h"
+#include "support/dispatch.h"
 
 namespace pellora::files {
 namespace {
@@ -50,17 +49,12 @@ TEST(ValidateDropImage, RegisteredAsARawBodyCommand) {
   Pool pool;
   shell::Commands commands(pool);
   add_validate_drop_image(commands, slot, true);
-  std::promise<shell::Answer> answer;
-  auto done = answer.get_future();
-  ASSERT_TRUE(commands.dispatch(shell::Call{"validate_drop_image", png(7, 9), true, {"main"}},
-                                [&answer](shell::Answer a) { answer.set_value(std::move(a)); }));
-  EXPECT_EQ(done.get().body, R"({"width":7,"height":9,"mime":"image/png"})");
+  using pellora::testing::dispatch;
+  EXPECT_EQ(dispatch(commands, {"validate_drop_image", png(7, 9), true, {"main"}}).body,
+            R"({"width":7,"height":9,"mime":"image/png"})");
   // Called with an argument record, it refuses on its own terms.
-  std::promise<shell::Answer> refused;
-  auto refusal = refused.get_future();
-  ASSERT_TRUE(commands.dispatch(shell::Call{"validate_drop_image", "{}", false, {"main"}},
-                                [&refused](shell::Answer a) { refused.set_value(std::move(a)); }));
-  EXPECT_EQ(refusal.get().body, "需要二进制图片数据");
+  EXPECT_EQ(dispatch(commands, {"validate_drop_image", "{}", false, {"main"}}).body,
+            "需要二进制图片数据");
   pool.shutdown();
 }
 

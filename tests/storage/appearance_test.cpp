@@ -11,6 +11,7 @@
 #include "storage/appearance_icon.h"
 #include "storage/appearance_icon_commands.h"
 #include "storage/assets.h"
+#include "support/dispatch.h"
 
 namespace pellora::storage::testing {
 namespace {
@@ -175,7 +176,7 @@ class AppearanceTest : public StoreTest {
     return appearance::appearance_get(*road_, window);
   }
   Result<Appearance> set(const Appearance& record, std::string_view window = "settings") {
-    return appearance::appearance_set(*road_, window, record, false);
+    return appearance::appearance_set(*road_, apply_, window, record, false);
   }
   std::filesystem::path notice() const { return root_ / "logs" / "appearance-error.txt"; }
 
@@ -200,6 +201,15 @@ class AppearanceTest : public StoreTest {
   std::shared_ptr<lease::UpdateLease> lease_ = lease::UpdateLease::create();
   SentEvents events_;
   std::unique_ptr<Road> road_;
+  // What the island was given, in order.
+  std::vector<std::pair<Appearance, bool>> applied_;
+  std::optional<std::string> island_refuses_;
+  appearance::ApplyNative apply_ = [this](const Appearance& record, bool reselect) -> Status {
+    applied_.emplace_back(record, reselect);
+    if (island_refuses_)
+      return fail(*island_refuses_);
+    return {};
+  };
 };
 
 TEST_F(AppearanceTest, SavesWithRevisionChecksAndTellsEveryWindow) {
@@ -229,6 +239,10 @@ TEST_F(AppearanceTest, SavesWithRevisionChecksAndTellsEveryWindow) {
   broken.opacity = 0.5;
   EXPECT_EQ(set(broken).error(), "无效的外观设置或图标；原设置已保留");
   EXPECT_EQ(get("island").error(), "不允许读取外观");
+  island_refuses_ = "主窗口暂不可用";
+  applied_.clear();
+  EXPECT_EQ(set(*saved).error(), "主窗口暂不可用");
+  EXPECT_EQ(applied_.size(), 1u);
   EXPECT_EQ(events_.sent.size(), 1u);
   EXPECT_EQ(get()->revision, 1u);
 }
@@ -277,8 +291,14 @@ TEST_F(AppearanceTest, AssetIconsHoldTheirReferenceAndFallBackWhenGone) {
   EXPECT_EQ(fallback->warning, std::string(appearance::kIconGone));
   EXPECT_EQ(fallback->revision, 1u);
   EXPECT_TRUE(std::filesystem::exists(notice()));
-  // The asset that is gone can't be saved again; the answered record can.
-  EXPECT_FALSE(set(*saved));
+  // The asset that is gone can't be saved again, and the island gets the current record back;
+  // the answered record can be saved.
+  applied_.clear();
+  EXPECT_EQ(set(*saved).error(), "图片资产损坏");
+  ASSERT_EQ(applied_.size(), 2u);
+  EXPECT_EQ(applied_[0].first, *saved);
+  EXPECT_EQ(applied_[1], std::pair(*fallback, false));
+  EXPECT_EQ(events_.sent.size(), 1u);
   auto mended = set(*fallback);
   ASSERT_TRUE(mended) << mended.error();
   EXPECT_EQ(mended->revision, 2u);
@@ -299,6 +319,18 @@ TEST(AppearanceSystemTheme, AsksTheDesktopForTheCallingWindowOnly) {
   EXPECT_EQ(appearance::appearance_system_theme(theme, "preview"), "light");
   EXPECT_EQ(appearance::appearance_system_theme(theme, "island").error(), "不允许读取主题");
   EXPECT_EQ(asked, std::vector<std::string>{"preview"});
+}
+
+TEST(AppearanceMaterialStatus, ReadsTheIslandForItsWindows) {
+  const appearance::ReadMaterial read = [] {
+    return Result<appearance::MaterialStatus>(
+        appearance::MaterialStatus{"black", "liquid", "no compositor"});
+  };
+  EXPECT_EQ(
+      json::to_text(*appearance::appearance_material_status(read, "settings")),
+      R"({"effectiveMaterial":"black","requestedMaterial":"liquid","fallback":"no compositor"})");
+  EXPECT_EQ(appearance::appearance_material_status(read, "search").error(), "不允许读取材质");
+  EXPECT_EQ(appearance::appearance_material_status({}, "main").error(), "材质状态尚未就绪");
 }
 
 TEST(IconNormalising, ScalesRastersToFitAndChecksSizesFirst) {
@@ -358,6 +390,14 @@ TEST_F(AppearanceTest, IconImportStoresPrivateIconsOnce) {
   EXPECT_EQ(appearance::icon_asset(*road_, "settings", add_asset(png(3, 3))).error(),
             "图标不是已导入的私有素材");
   EXPECT_EQ(appearance::icon_asset(*road_, "clipboard", first->asset_id).error(), "不允许读取图标");
+
+  // Through the command table, an argument record in place of the file is refused as such.
+  Pool pool;
+  shell::Commands commands(pool);
+  appearance::register_icon_commands(commands, *road_, slot);
+  EXPECT_EQ(pellora::testing::dispatch(commands, {"icon_import", "{}", false, {"settings"}}).body,
+            "需要二进制图标");
+  pool.shutdown();
 }
 
 }  // namespace

@@ -282,6 +282,7 @@ TEST_F(IconLibraryCommandsTest, TheTableReadsEachCommandsArguments) {
   EXPECT_EQ(call("appearance_system_theme", "{}").body, "\"dark\"");
   EXPECT_EQ(call("icon_library_list", "{}").kind, shell::Answer::Kind::json);
   EXPECT_EQ(call("icon_asset", R"({"id":"x"})").body, "无效图标标识");
+  EXPECT_EQ(call("icon_library_import", "{}").body, "需要二进制素材");
   pool.shutdown();
 }
 

@@ -238,11 +238,11 @@ TEST_F(SaveTest, KilledWriterKeepsEveryAcknowledgedSave) {
   });
   EXPECT_EQ(checked.value(), "ok");
   for (const auto& [id, revision] : model) {
-    // The saves of one id go up by five: the stored one is the last acknowledged, or the one
-    // after it that was committed before the acknowledgement was sent.
+    // The saves of one id go up by five. The child runs ahead of the acknowledgements that
+    // were read before the kill, so the stored one is the last acknowledged or a later one.
     const auto stored = scalar("SELECT revision FROM pages WHERE page_id = '" + id + "'");
-    EXPECT_TRUE(stored == static_cast<std::int64_t>(revision) ||
-                stored == static_cast<std::int64_t>(revision + 5))
+    const auto acknowledged = static_cast<std::int64_t>(revision);
+    EXPECT_TRUE(stored >= acknowledged && (stored - acknowledged) % 5 == 0)
         << id << " " << stored << " " << revision;
     auto back = with([&](Repository& repo) { return page(repo, id); });
     EXPECT_TRUE(back.has_value());

@@ -75,6 +75,25 @@ TEST_F(ServiceTest, TheStatusItemExitIsSentAtOnceAndNeverHeld) {
   EXPECT_EQ(sent_to_main().size(), 1u);
 }
 
+TEST_F(ServiceTest, ASignalAsksToSaveUntilTheExitIsAuthorizedThenEndsWithZero) {
+  Service& s = make();
+  s.install_termination_guard();
+  ASSERT_TRUE(terminate);
+  s.exit_listener_ready();
+  terminate();
+  EXPECT_EQ(sent_to_main().size(), 1u);
+  EXPECT_EQ(exit_code, -1);
+  s.authorize_exit();
+  terminate();
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(sent_to_main().size(), 1u);
+  s.install_termination_guard();
+  auto status = s.system_status(kMain);
+  EXPECT_EQ(status->errors, std::vector<std::string>{
+                                "Dock 退出保护不可用，请用 Ctrl+Q 保存退出：Application delegate "
+                                "already handles termination"});
+}
+
 TEST_F(ServiceTest, LabModeNeverPreventsAndIgnoresReopen) {
   service = std::make_unique<Service>(Config{.data_root = dir.path(), .normal = false});
   EXPECT_FALSE(service->on_run_event(RunEvent::exit_requested, 0));

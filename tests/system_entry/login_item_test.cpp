@@ -1,7 +1,6 @@
 #include "platform/login_item.h"
 
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 #include <fstream>
 #include <sstream>
@@ -96,12 +95,60 @@ TEST_F(LoginItem, DecodesXmlJobsByTheirKeysAndTypes) {
       {std::string(kLabel) + kArgs + "<key>RunAtLoad</key><false/>", false},
       {kLabel + ids + kArgs + kRun + "<key>KeepAlive</key><true/>", false},
       {std::string(kLabel) + kArgs, false},
+      {std::string(kLabel) + kLabel + kArgs + kRun, false},  // a repeated key
       {std::string(kLabel) + "<key>ProgramArguments</key><string>x</string>" + kRun, false},
   };
   for (const auto& c : cases) {
     write_job(xml(c.body));
     EXPECT_EQ(on(), c.on) << c.body;
   }
+}
+
+// A binary job whose top dictionary lists "Label" twice, written object by object.
+std::string binary_job_with_repeated_label(const std::string& executable) {
+  auto text = [](const std::string& value) {
+    std::string out(1, static_cast<char>(0x50 | std::min<std::size_t>(value.size(), 0xF)));
+    if (value.size() >= 0xF) {
+      out.back() = static_cast<char>(0x5F);
+      out += static_cast<char>(0x10);
+      out += static_cast<char>(value.size());
+    }
+    return out + value;
+  };
+  std::vector<std::string> objects = {
+      std::string("\xD5\x01\x01\x02\x03\x04\x05\x05\x06\x07\x0A", 11),
+      text("Label"),
+      text("AssociatedBundleIdentifiers"),
+      text("ProgramArguments"),
+      text("RunAtLoad"),
+      text("app.pellora.desktop"),
+      std::string("\xA0", 1),
+      std::string("\xA2\x08\x09", 3),
+      text(executable),
+      text("--autostart"),
+      std::string("\x09", 1)};
+  std::string out = "bplist00";
+  std::string offsets;
+  for (const auto& object : objects) {
+    offsets += static_cast<char>(out.size());
+    out += object;
+  }
+  std::size_t table = out.size();
+  out += offsets;
+  out += std::string(6, '\0') + "\x01\x01";
+  for (std::uint64_t value :
+       {std::uint64_t{objects.size()}, std::uint64_t{0}, std::uint64_t{table}})
+    for (int shift = 56; shift >= 0; shift -= 8)
+      out += static_cast<char>((value >> shift) & 0xFF);
+  return out;
+}
+
+TEST_F(LoginItem, ABinaryJobWithARepeatedKeyReadsOff) {
+  ASSERT_TRUE(configure(place(), true));
+  ASSERT_TRUE(on());
+  std::ofstream(job_path(place()), std::ios::binary | std::ios::trunc)
+      << binary_job_with_repeated_label(place().executable.string());
+  EXPECT_FALSE(on());
 }
 
 TEST_F(LoginItem, OversizedOrNonRegularJobsReadOffAndALinkFailsTheQuery) {

@@ -120,6 +120,12 @@ class ServiceTest : public ::testing::Test {
       };
       return std::unique_ptr<Tray>(new Label(toggle_label));
     };
+    n.watch_termination = [this](std::function<void()> on_request) -> pellora::Status {
+      if (terminate)
+        return fail("Duplicate termination guard");
+      terminate = std::move(on_request);
+      return {};
+    };
     n.cancel_link_prompt = [this] { ++prompt_cancels; };
     n.wake_island = [this] { ++wakes; };
     if (setup)
@@ -146,6 +152,7 @@ class ServiceTest : public ::testing::Test {
   FakeGrabs* grabs = nullptr;
   TrayHandler tray_handler;
   std::string toggle_label;
+  std::function<void()> terminate;  // a termination request of the desktop
   int exit_code = -1;
   int prompt_cancels = 0;
   int wakes = 0;

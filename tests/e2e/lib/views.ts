@@ -2,7 +2,7 @@
 // the viewport, is turned into screen coordinates through its X window's client area.
 import { By, type WebDriver, type WebElement } from "selenium-webdriver";
 import type { Display } from "./display.ts";
-import { clickAt } from "./input.ts";
+import { clickAt, key } from "./input.ts";
 import { waitFor } from "./wait.ts";
 import { findWindows, geometry, title, type Geometry } from "./x11.ts";
 
@@ -58,4 +58,31 @@ export async function clickElement(
 
 export async function textOf(driver: WebDriver, css: string): Promise<string> {
   return (await element(driver, css)).getText();
+}
+
+// Clicks a text field and waits until the page has really given it the focus: a loaded machine
+// delivers the click to the page later than xdotool returns.
+export async function focusField(
+  display: Display,
+  window: Geometry,
+  target: WebElement,
+): Promise<void> {
+  const driver = target.getDriver();
+  await clickElement(display, window, target);
+  await waitFor("the focus in the clicked field", () =>
+    driver.executeScript("return document.activeElement === arguments[0];", target),
+  );
+}
+
+// Selects the whole value of the focused field with Ctrl+A and waits until the page shows it.
+export async function selectAllIn(display: Display, target: WebElement): Promise<void> {
+  const driver = target.getDriver();
+  await key(display, "ctrl+a");
+  await waitFor("the whole field selected", () =>
+    driver.executeScript(
+      `const f = arguments[0];
+       return f.selectionStart === 0 && f.selectionEnd === f.value.length;`,
+      target,
+    ),
+  );
 }

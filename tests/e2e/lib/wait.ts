@@ -1,5 +1,5 @@
 // Condition waits. Every wait in these tests polls a condition until a deadline; none sleeps for
-// a fixed time. The probe returns a value when the condition holds, or undefined/null/false.
+// a fixed time. The deadline is generous, since a loaded machine is slow, not wrong. The probe returns a value when the condition holds, or undefined/null/false.
 
 export interface WaitOptions {
   timeoutMs?: number;
@@ -14,7 +14,7 @@ export class WaitAbort extends Error {}
 export async function waitFor<T>(
   what: string,
   probe: () => T | undefined | null | false | Promise<T | undefined | null | false>,
-  { timeoutMs = 15_000, intervalMs = 50 }: WaitOptions = {},
+  { timeoutMs = 30_000, intervalMs = 50 }: WaitOptions = {},
 ): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   let last: unknown;

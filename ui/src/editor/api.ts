@@ -2,7 +2,7 @@
 import type { EditorState, Transaction } from "@tiptap/pm/state";
 import type { AgentEdit } from "./applier";
 import type { JsonNode } from "./json";
-import type { InsertTarget } from "./pages";
+import type { InsertTarget, PageStates } from "./pages";
 
 export interface EditorApi {
   activatePage(pageId: string): void;
@@ -29,4 +29,30 @@ export interface EditorApi {
   clearDrop(): void;
   trackDrop(target: InsertTarget): () => void;
   focus(): void;
+}
+
+type PageOperations = Pick<
+  EditorApi,
+  | "invalidatePages"
+  | "preparePage"
+  | "prepareEdit"
+  | "applyEdit"
+  | "prepareAppend"
+  | "prepareDocument"
+  | "appendBlocks"
+  | "insertDropped"
+>;
+
+// The operations that the page states answer by themselves.
+export function pageOperations(pages: PageStates): PageOperations {
+  return {
+    invalidatePages: (ids) => void pages.invalidate(ids),
+    preparePage: (id) => pages.preparePage(id),
+    prepareEdit: (id, edit) => pages.prepareEdit(id, edit),
+    applyEdit: (id, tr) => pages.applyEdit(id, tr),
+    prepareAppend: (id, nodes) => pages.prepareAppend(id, nodes),
+    prepareDocument: (content) => pages.prepareDocument(content),
+    appendBlocks: (id, nodes, replace) => pages.appendBlocks(id, nodes, replace),
+    insertDropped: (target, nodes) => pages.insertDropped(target, nodes),
+  };
 }

@@ -2,6 +2,7 @@
 // menu's conversions and deletion, and the insert menu's new blocks after a block.
 import type { Editor } from "@tiptap/core";
 import { Fragment, type Node as PmNode, type Schema } from "@tiptap/pm/model";
+import type { EditorState } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
 import type { ItemId } from "./slash";
 
@@ -135,4 +136,10 @@ export function markState(editor: Editor, name: string): MarkState {
   });
   if (marked === 0) return "off";
   return marked === total ? "on" : "mixed";
+}
+
+// The position after the block at `pos`, or the document's end.
+export function blockEnd(state: EditorState, pos: number | null): number {
+  if (pos === null) return state.doc.content.size;
+  return pos + (state.doc.nodeAt(pos)?.nodeSize ?? 0);
 }

@@ -10,6 +10,7 @@ import { editorExtensions } from "./extensions";
 import { FileSelection } from "./file-selection";
 import { BlockIdentity } from "./identity";
 import type { JsonNode } from "./json";
+import { contentPermission } from "./note-link-insert";
 import { NoteClipboard } from "./paste";
 import { SearchHighlight } from "./search";
 
@@ -24,7 +25,10 @@ export interface NoteEditorSetup {
   onkeydown: (event: KeyboardEvent) => boolean;
   onpress: () => void;
   onclick: (event: MouseEvent) => void;
+  onpaste: (event: ClipboardEvent) => boolean;
   ontransaction: (tr: Transaction) => void;
+  // True while the page must not change (a linked page is being created).
+  frozen: () => boolean;
   onfocus: () => void;
 }
 
@@ -39,6 +43,7 @@ export function createNoteEditor(setup: NoteEditorSetup): Editor {
     element: setup.element,
     extensions: [
       SearchHighlight,
+      contentPermission(setup.frozen),
       ...editorExtensions(),
       ...(setup.identified ? [BlockIdentity] : []),
       NoteClipboard,
@@ -78,6 +83,7 @@ export function createNoteEditor(setup: NoteEditorSetup): Editor {
           return false;
         },
       },
+      handlePaste: (_view, event) => setup.onpaste(event),
       handleClick: (_view, _pos, event) => {
         setup.onclick(event);
         return false;

@@ -4,7 +4,7 @@
 import { Extension } from "@tiptap/core";
 import type { Node as PmNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
-import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 
 export const fileSelectionKey = new PluginKey<ReadonlySet<string>>("fileSelection");
 
@@ -56,3 +56,13 @@ export const FileSelection = Extension.create({
     ];
   },
 });
+
+export function clearFiles(view: EditorView): void {
+  if (selectedFiles(view.state).size > 0) view.dispatch(selectFiles(view.state.tr, []));
+}
+
+// A press in the scroll container outside a card, a file menu or the block rail clears the set.
+export function pressClears(view: EditorView, event: MouseEvent): void {
+  const target = event.target as Element | null;
+  if (!target?.closest(".file-card, .file-menu, .note-rail")) clearFiles(view);
+}

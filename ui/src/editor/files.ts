@@ -3,6 +3,7 @@
 import { trackedInvoke } from "../bridge/invoke";
 import type { FileInput, FileRef } from "../bridge/commands";
 import { isMac } from "../shared/platform";
+import { isOwnCopy } from "./clipboard";
 import { insertedImageSize } from "./image-size";
 import { walkJson, type JsonNode } from "./json";
 
@@ -159,4 +160,11 @@ export function transferFiles(transfer: DataTransfer | null): File[] {
     if (file) files.push(file);
   }
   return files;
+}
+
+// The files of a paste that carries some (this window's own copies never count), else null.
+export function pastedFiles(data: DataTransfer | null): File[] | null {
+  if (!data || isOwnCopy(data.getData("text/html"))) return null;
+  const files = transferFiles(data);
+  return files.length > 0 || data.types.includes("Files") ? files : null;
 }

@@ -19,14 +19,33 @@ export class PageImporter {
     private readonly onchange: () => void,
   ) {}
 
-  async run(kind: "image" | "file", target: InsertTarget, input: HTMLInputElement) {
+  run(kind: "image" | "file", target: InsertTarget, input: HTMLInputElement) {
+    return this.start(target, (run) =>
+      kind === "image" ? this.pick(input, run) : fileModule.chooseFiles(),
+    );
+  }
+
+  // A paste that carries files: the pasteboard's files from the host first, else the pasted
+  // image files themselves.
+  paste(files: File[], target: InsertTarget) {
+    return this.start(target, async (run) => {
+      const fromHost = await fileModule.pasteFiles();
+      if (fromHost || !run.alive) return fromHost;
+      return files.length ? fileModule.importFiles(files, () => run.alive) : null;
+    });
+  }
+
+  private async start(
+    target: InsertTarget,
+    source: (run: { alive: boolean }) => Promise<JsonNode[] | null>,
+  ) {
     if (this.running || isImporting()) return this.say(IMPORT_BUSY);
     const run = { alive: true };
     this.running = run;
     this.say("");
     const untrack = this.track(target);
     try {
-      const nodes = kind === "image" ? await this.pick(input, run) : await fileModule.chooseFiles();
+      const nodes = await source(run);
       if (run.alive && nodes && nodes.length > 0) this.insert(target, nodes);
     } catch (error) {
       if (run.alive) this.status = IMPORT_FAILED + (error instanceof Error ? error.message : error);

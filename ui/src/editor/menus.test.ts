@@ -3,6 +3,7 @@ import type { Editor } from "@tiptap/core";
 import { TextSelection } from "@tiptap/pm/state";
 import { convertBlock, isConvertible, markState } from "./blocks";
 import type { JsonNode } from "./json";
+import { noteLinkTransaction } from "./note-link-insert";
 import { locateTerm } from "./search";
 import { slashItems, slashText } from "./slash";
 import { doc, p, testEditor, text } from "./testing/editor";
@@ -79,5 +80,25 @@ describe("search term location", () => {
   ])("%s %j", (text, terms, expected) => {
     const found = locateTerm(text, terms);
     expect(found ? [found.start, found.end] : null).toEqual(expected);
+  });
+});
+
+describe("note-link insertion", () => {
+  it("replaces a paragraph that holds only the slash text, refuses a moved place", () => {
+    editor = testEditor(doc(p("/page"), p("keep /page here")));
+    const tr = noteLinkTransaction(
+      editor.state,
+      { from: 1, to: 6, text: "/page" },
+      "target",
+      "blk",
+    );
+    editor.view.dispatch(tr);
+    expect((editor.getJSON() as JsonNode).content![0]).toMatchObject({
+      type: "noteLink",
+      attrs: { targetPageId: "target", blockId: "blk" },
+    });
+    expect(() =>
+      noteLinkTransaction(editor!.state, { from: 1, to: 6, text: "/page" }, "t", "b"),
+    ).toThrow("插入位置已改变");
   });
 });

@@ -175,3 +175,15 @@ export class PageStates {
     return this.shownStale;
   }
 }
+
+// Pending insertion targets on the shown page follow every change: starts stay after inserted
+// text, an end never falls before its start.
+export function mapTargets(targets: Iterable<InsertTarget>, tr: Transaction, shown: string) {
+  for (const target of targets) {
+    if (target.pageId !== shown || target.position === null) continue;
+    const start = tr.mapping.map(target.position, 1);
+    const end = target.end === undefined ? undefined : tr.mapping.map(target.end, -1);
+    target.position = start;
+    if (end !== undefined) target.end = Math.max(start, end);
+  }
+}
