@@ -19,9 +19,12 @@ void* build(void* data) {
   namespace e = shell::embedded;
   auto* job = static_cast<Job*>(data);
   pthread_setname_np(pthread_self(), "pellora-context");
-  job->result = shell::build_context(
+  auto context = shell::build_context(
       shell::Assets({e::kAssets, e::kAssetCount}, {e::kScriptHashes, e::kScriptHashCount}),
       shell::Permissions({e::kGrants, e::kGrantCount}));
+  if (!context)
+    context = fail("Cannot build the application context: " + context.error());
+  job->result = std::move(context);
   return nullptr;
 }
 

@@ -8,7 +8,8 @@ namespace pellora::app {
 
 inline constexpr std::size_t kContextStack = 8 * 1024 * 1024;
 
-// Fails with "unable to create thread with 8MiB stack: ..." or the builder's own failure.
+// Fails with the line that start-up prints: "unable to create thread with 8MiB stack: ..." or
+// "Cannot build the application context: ..." and the builder's own failure.
 Result<shell::Context> build_context_on_thread();
 
 }  // namespace pellora::app

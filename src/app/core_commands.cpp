@@ -1,7 +1,9 @@
 #include "app/core_commands.h"
 
 #include "app/window_policy.h"
+#include "platform/links.h"
 #include "shell/session_info.h"
+#include "updates/commands.h"
 
 namespace pellora::app {
 
@@ -16,6 +18,13 @@ void register_commands(shell::Commands& commands, Services& services) {
       [&services](const Caller& caller, std::optional<std::pair<std::uint64_t, bool>> preview) {
         return close_window(services, caller, preview);
       });
+  commands.add("open_web_link", Runs::async, {"url"},
+               [&services](const Caller& caller, const std::string& url) {
+                 return platform::links::open_web_link(*services.desktop, caller.label, url);
+               });
+  updates::register_commands(commands, services.updates, [&services](const updates::Status& s) {
+    services.desktop->emit("update-state", json::to_text(s));
+  });
 }
 
 }  // namespace pellora::app

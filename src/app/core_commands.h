@@ -1,4 +1,4 @@
-// The commands of the application core itself.
+// The commands of the application core itself, of the update state and of web links.
 #pragma once
 
 #include "app/services.h"

@@ -89,7 +89,7 @@ int run(std::vector<std::string> args) {
   protocol::transport::HostLease lease = take_lease(*root, args);
   auto context = build_context_on_thread();
   if (!context)
-    fatal("Cannot build the application context: " + context.error());
+    fatal(context.error());
 
   Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
                     std::move(*context));

@@ -120,6 +120,7 @@ class Desktop : public MainQueue, public shell::Events {
   // pager would; fails when there is none or it is gone.
   Status return_focus();
   void set_accepts_key(std::string_view label, bool accepts);
+  // Refuses a width or height below 1 ("无效的窗口尺寸") before it looks for the window.
   Status place(std::string_view label, Rect rect);
   Result<Rect> bounds(std::string_view label) const;
   Result<double> scale(std::string_view label) const;

@@ -51,11 +51,12 @@ void Desktop::set_accepts_key(std::string_view label, bool accepts) {
 }
 
 Status Desktop::place(std::string_view label, Rect rect) {
+  // The rectangle is judged before the window is looked for.
+  if (rect.width < 1 || rect.height < 1)
+    return fail("无效的窗口尺寸");
   Window* w = state_->find(label);
   if (!w)
     return fail(kClosed);
-  if (rect.width < 1 || rect.height < 1)
-    return fail("无效的窗口尺寸");
   gtk_window_move(GTK_WINDOW(w->window), rect.x, rect.y);
   // A window the user may not resize takes the size its view asks for.
   if (!gtk_window_get_resizable(GTK_WINDOW(w->window))) {

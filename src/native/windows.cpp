@@ -45,10 +45,22 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
   Rect now = frame_of(widget);
   Rect before = s->window->last;
   s->window->last = now;
-  if (now.width != before.width || now.height != before.height) {
-    s->state->notify(*s->window, WindowEventKind::resized);
+  bool resized = now.width != before.width || now.height != before.height;
+  bool moved = now.x != before.x || now.y != before.y;
+  // The window's own page hears of it too, in points, as the preview and settings pages need.
+  WebKitWebView* view = s->window->view;
+  if (resized) {
+    deliver_event(view, "window-resized",
+                  R"({"width":)" + std::to_string(now.width) + R"(,"height":)" +
+                      std::to_string(now.height) + "}");
   }
-  if (now.x != before.x || now.y != before.y)
+  if (moved) {
+    deliver_event(view, "window-moved",
+                  R"({"x":)" + std::to_string(now.x) + R"(,"y":)" + std::to_string(now.y) + "}");
+  }
+  if (resized)
+    s->state->notify(*s->window, WindowEventKind::resized);
+  if (moved)
     s->state->notify(*s->window, WindowEventKind::moved);
   return FALSE;
 }

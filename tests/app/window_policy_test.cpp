@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "../native/display.h"
+#include "app/core_commands.h"
 #include "app/window_factory.h"
 #include "shell/embedded.h"
 
@@ -86,6 +87,26 @@ TEST_F(Policy, TheLabShellShowsItsOwnWindows) {
   ASSERT_TRUE(create_window_route(*services, "search", "appearance"));
   EXPECT_TRUE(services->desktop->visible("main"));
   EXPECT_FALSE(services->desktop->visible("search"));
+}
+
+// Web links reach the commands of the core: refused for a window without the right, and for
+// any address that is not a plain http or https page, before anything is opened.
+TEST_F(Policy, AWebLinkIsCheckedBeforeAnythingOpens) {
+  start({});
+  register_commands(services->commands, *services);
+  auto call = [&](std::string label, std::string url) {
+    std::optional<shell::Answer> answer;
+    std::string body = R"({"url":")" + url + R"("})";
+    EXPECT_TRUE(services->commands.dispatch(
+        {"open_web_link", body, false, {std::move(label)}},
+        [&](shell::Answer a) { services->desktop->post([&answer, a] { answer = a; }); }));
+    EXPECT_TRUE(testing::pump_until([&] { return answer.has_value(); }));
+    return answer.value_or(shell::Answer{}).body;
+  };
+  EXPECT_EQ(call("clipboard", "https://example.com/"), "此窗口不能打开网页");
+  for (const char* url : {"ftp://example.com/", "https://user@example.com/", " https://a.b/"}) {
+    EXPECT_EQ(call("settings", url), "仅支持有效的 http / https 网页链接") << url;
+  }
 }
 
 }  // namespace

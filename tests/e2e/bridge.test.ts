@@ -5,10 +5,12 @@ import { connect, createServer, type Server } from "node:net";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { check } from "./lib/exec.ts";
 import { callHost, callHostWithBytes } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { waitFor } from "./lib/wait.ts";
+import { waitForShown } from "./lib/views.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const EIGHT_MIB = 8 * 1024 * 1024;
@@ -101,6 +103,31 @@ describe("bridge in a real web view", { skip }, () => {
     const back = JSON.parse((await callHost(driver, "resume_sample")).text);
     assert.equal(back.snapshot.text, text);
     assert.deepEqual({ ...back.snapshot, text: "" }, { ...snapshot, text: "" });
+  });
+
+  test("the page hears its window resized and moved, in points", async () => {
+    const { driver, rig } = app;
+    await driver.executeScript(`
+      window.__heard = [];
+      const deliver = window.__pelloraEvent;
+      window.__pelloraEvent = (name, payload) => {
+        window.__heard.push([name, JSON.parse(payload)]);
+        deliver?.(name, payload);
+      };`);
+    const pid = await app.pellora.program.pid();
+    const shown = await waitForShown(rig.display, pid, (w) => w.title.startsWith("Pellora"), "it");
+    const env = rig.display.env;
+    await check("xdotool", ["windowsize", shown.id, "600", "500"], { env });
+    await check("xdotool", ["windowmove", shown.id, "210", "170"], { env });
+    type Heard = [string, Record<string, number>][];
+    const heard = await waitFor("both notices", async () => {
+      const all = (await driver.executeScript("return window.__heard")) as Heard;
+      const resized = all.filter(([name]) => name === "window-resized").at(-1);
+      const moved = all.filter(([name]) => name === "window-moved").at(-1);
+      return resized?.[1].width === 600 && moved ? { resized, moved } : undefined;
+    });
+    assert.deepEqual(heard.resized[1], { width: 600, height: 500 });
+    assert.deepEqual(Object.keys(heard.moved[1]), ["x", "y"]);
   });
 
   test("an inline script does not run", async () => {

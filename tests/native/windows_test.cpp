@@ -106,6 +106,8 @@ TEST_F(Windows, PlacingReportsTheRectangleAndRefusesAnEmptyOne) {
   EXPECT_TRUE(saw("keep", WindowEventKind::moved));
   EXPECT_TRUE(saw("keep", WindowEventKind::resized));
   EXPECT_EQ(desktop->bounds("gone").error(), "窗口已关闭");
+  EXPECT_EQ(desktop->place("gone", {0, 0, 300, 120}).error(), "窗口已关闭");
+  EXPECT_EQ(desktop->place("gone", {0, 0, 300, 0}).error(), "无效的窗口尺寸");
 }
 
 TEST_F(Windows, TheListenerDecidesWhetherACloseGoesAhead) {

@@ -126,6 +126,8 @@ export interface Events {
   "island-layout": IslandLayout;
   "island-error": string;
   "window-blur": null;
+  "window-moved": { x: number; y: number };
+  "window-resized": { width: number; height: number };
 }
 
 export type CommandName = keyof Commands;
