@@ -21,12 +21,12 @@ constexpr const char* kSettingsDocumentScript = R"JS((() => {
   watch.observe(document, { childList: true });
 })();)JS";
 
-void floating(native::WindowSpec& spec, int width, int height) {
-  spec.floating = true;
-  spec.width = width;
-  spec.height = height;
-  spec.min_width = 1;
-  spec.min_height = 1;
+void floating(native::WindowSpec& window_spec, int width, int height) {
+  window_spec.floating = true;
+  window_spec.width = width;
+  window_spec.height = height;
+  window_spec.min_width = 1;
+  window_spec.min_height = 1;
 }
 
 std::string title(std::string_view label, bool normal, bool island, int level) {
@@ -78,32 +78,35 @@ Route window_route(std::string_view label, std::string_view section, shell::Args
 
   Route route;
   route.island = island;
-  native::WindowSpec& spec = route.spec;
-  spec.label = std::string(label);
-  spec.route =
-      "index.html?window=" + spec.label + extra + "&section=" + std::string(section) + load;
-  spec.title = title(label, normal, island, level);
-  spec.width = label == "settings" ? 900 : label == "preview" ? 800 : 520;
-  spec.height = label == "settings" ? 650 : label == "preview" ? 600 : 520;
+  native::WindowSpec& window_spec = route.window_spec;
+  window_spec.label = std::string(label);
+  window_spec.route =
+      "index.html?window=" + window_spec.label + extra + "&section=" + std::string(section) + load;
+  window_spec.title = title(label, normal, island, level);
+  window_spec.width = label == "settings" ? 900 : label == "preview" ? 800 : 520;
+  window_spec.height = label == "settings" ? 650 : label == "preview" ? 600 : 520;
   if (island) {
-    floating(spec, 280, 48);
-    spec.centred = false;
-    spec.view_drops = !(normal || level >= 3);
+    floating(window_spec, 280, 48);
+    window_spec.centred = false;
+    window_spec.view_drops = !(normal || level >= 3);
   } else if (label == "search" || label == "clipboard") {
-    floating(spec, 500, 380);
+    floating(window_spec, 500, 380);
   } else if (label == "preview" && normal) {
-    floating(spec, 800, 600);
+    floating(window_spec, 800, 600);
   } else if (label == "settings" && normal) {
-    spec.settings_frame = true;
-    spec.background = std::array<std::uint8_t, 4>{248, 248, 250, 255};
-    spec.document_script = kSettingsDocumentScript;
+    window_spec.settings_frame = true;
+    window_spec.background = std::array<std::uint8_t, 4>{248, 248, 250, 255};
+    window_spec.document_script = kSettingsDocumentScript;
   }
   // Above the desktop's status windows: the island lowest, the clipboard history highest.
-  if (spec.floating) {
-    spec.level = label == "search" ? 28 : label == "preview" ? 29 : label == "clipboard" ? 30 : 27;
+  if (window_spec.floating) {
+    window_spec.level = label == "search"      ? 28
+                        : label == "preview"   ? 29
+                        : label == "clipboard" ? 30
+                                               : 27;
   }
   // In normal mode the island takes keys only when it asks for them.
-  spec.accepts_key = !(normal && label == "main");
+  window_spec.accepts_key = !(normal && label == "main");
   const bool owner_shows = (normal && (label == "settings" || label == "preview")) ||
                            label == "search" || label == "clipboard" ||
                            (label == "main" && shell::island_motion_enabled(args));

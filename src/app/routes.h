@@ -11,7 +11,7 @@
 namespace pellora::app {
 
 struct Route {
-  native::WindowSpec spec;
+  native::WindowSpec window_spec;
   // The main window as the island (a route with "&poc=").
   bool island = false;
   // Shown by the factory; otherwise the owning feature shows the window when it wants.

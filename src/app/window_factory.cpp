@@ -8,7 +8,7 @@ Status create_window_route(Services& services, std::string_view label, std::stri
   if (services.updates.preparing())
     return fail("正在保存并准备更新");
   Route route = window_route(label, section, services.args);
-  PL_TRY(services.desktop->create_window(route.spec));
+  PL_TRY(services.desktop->create_window(route.window_spec));
   // The native drop view over the island's web view arrives with the attachments feature, and
   // the fixed layout of lab level 01 with the island's prototype levels.
   if (route.island && services.motion && shell::island_motion_enabled(services.args)) {

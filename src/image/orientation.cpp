@@ -56,7 +56,7 @@ Result<Orientation> exif_orientation(std::string_view block) {
   std::unique_ptr<ExifData, ExifFree> exif(exif_data_new());
   if (!exif)
     return fail("");
-  // Loading as written: the specification fixes would invent entries that the file lacks.
+  // Loading as written: the standard's fix-ups would invent entries that the file lacks.
   exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
   exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
   exif_data_load_data(exif.get(), reinterpret_cast<const unsigned char*>(data.data()),

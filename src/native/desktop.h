@@ -105,7 +105,7 @@ class Desktop : public MainQueue, public shell::Events {
   void set_listener(Listener listener);
 
   // Builds the window hidden and unfocused. Fails for a label in use.
-  Status create_window(const WindowSpec& spec);
+  Status create_window(const WindowSpec& window_spec);
   bool has_window(std::string_view label) const;
   bool visible(std::string_view label) const;
   Status show(std::string_view label);

@@ -142,12 +142,12 @@ GtkWidget* refuse_new_window(WebKitWebView*, WebKitNavigationAction*, gpointer) 
   return nullptr;
 }
 
-WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
+WebKitWebView* make_view(Desktop::State& state, const WindowSpec& window_spec) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  if (!spec.document_script.empty()) {
-    WebKitUserScript* script =
-        webkit_user_script_new(spec.document_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  if (!window_spec.document_script.empty()) {
+    WebKitUserScript* script = webkit_user_script_new(
+        window_spec.document_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
@@ -156,10 +156,10 @@ WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, state.options.automation);
-  if (spec.label == "main")
+  if (window_spec.label == "main")
     keep_timers_when_hidden(settings);
   // Software modes smear transparent views; opaque ones avoid holes after partial redraws.
-  if (!spec.floating) {
+  if (!window_spec.floating) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
@@ -176,19 +176,19 @@ WebKitWebView* make_view(Desktop::State& state, const WindowSpec& spec) {
   return WEBKIT_WEB_VIEW(view);
 }
 
-void style_window(GtkWidget* win, const WindowSpec& spec) {
+void style_window(GtkWidget* win, const WindowSpec& window_spec) {
   GtkWindow* w = GTK_WINDOW(win);
-  gtk_window_set_title(w, spec.title.c_str());
-  gtk_window_set_default_size(w, spec.width, spec.height);
+  gtk_window_set_title(w, window_spec.title.c_str());
+  gtk_window_set_default_size(w, window_spec.width, window_spec.height);
   GdkGeometry hints{};
-  hints.min_width = spec.min_width;
-  hints.min_height = spec.min_height;
+  hints.min_width = window_spec.min_width;
+  hints.min_height = window_spec.min_height;
   gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_focus_on_map(w, FALSE);
-  gtk_window_set_accept_focus(w, spec.accepts_key);
-  if (spec.centred)
+  gtk_window_set_accept_focus(w, window_spec.accepts_key);
+  if (window_spec.centred)
     gtk_window_set_position(w, GTK_WIN_POS_CENTER);
-  if (spec.floating) {
+  if (window_spec.floating) {
     gtk_window_set_decorated(w, FALSE);
     gtk_window_set_resizable(w, FALSE);
     gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
@@ -200,7 +200,7 @@ void style_window(GtkWidget* win, const WindowSpec& spec) {
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(win))) {
       gtk_widget_set_visual(win, rgba);
     }
-  } else if (spec.settings_frame) {
+  } else if (window_spec.settings_frame) {
     gtk_window_set_decorated(w, FALSE);
     gtk_window_set_resizable(w, TRUE);
   }
@@ -208,32 +208,32 @@ void style_window(GtkWidget* win, const WindowSpec& spec) {
 
 }  // namespace
 
-Status Desktop::create_window(const WindowSpec& spec) {
+Status Desktop::create_window(const WindowSpec& window_spec) {
   State& s = *state_;
-  if (s.find(spec.label))
-    return fail("窗口 " + spec.label + " 已存在");
+  if (s.find(window_spec.label))
+    return fail("窗口 " + window_spec.label + " 已存在");
   auto window = std::make_unique<Window>();
-  window->label = spec.label;
-  window->floating = spec.floating;
-  window->settings_frame = spec.settings_frame;
-  window->level = spec.level;
+  window->label = window_spec.label;
+  window->floating = window_spec.floating;
+  window->settings_frame = window_spec.settings_frame;
+  window->level = window_spec.level;
   window->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  style_window(window->window, spec);
-  window->view = make_view(s, spec);
+  style_window(window->window, window_spec);
+  window->view = make_view(s, window_spec);
   if (!s.first_view)
     s.first_view = window->view;
-  if (spec.floating) {
+  if (window_spec.floating) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(window->view, &clear);
-  } else if (spec.background) {
-    auto [r, g, b, a] = *spec.background;
+  } else if (window_spec.background) {
+    auto [r, g, b, a] = *window_spec.background;
     GdkRGBA color{r / 255.0, g / 255.0, b / 255.0, a / 255.0};
     webkit_web_view_set_background_color(window->view, &color);
   }
-  if (!spec.view_drops)
+  if (!window_spec.view_drops)
     gtk_drag_dest_unset(GTK_WIDGET(window->view));
-  if (spec.floating)
-    gtk_widget_set_size_request(GTK_WIDGET(window->view), spec.width, spec.height);
+  if (window_spec.floating)
+    gtk_widget_set_size_request(GTK_WIDGET(window->view), window_spec.width, window_spec.height);
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->view));
   gtk_widget_show(GTK_WIDGET(window->view));
 
@@ -246,7 +246,7 @@ Status Desktop::create_window(const WindowSpec& spec) {
   g_signal_connect(window->window, "focus-in-event", G_CALLBACK(on_focus), signals);
   g_signal_connect(window->window, "focus-out-event", G_CALLBACK(on_focus), signals);
   g_signal_connect(window->window, "notify::scale-factor", G_CALLBACK(on_scale), signals);
-  if (spec.floating) {
+  if (window_spec.floating) {
     g_signal_connect(window->window, "draw", G_CALLBACK(on_draw_transparent), signals);
   }
   g_signal_connect(window->view, "button-press-event", G_CALLBACK(on_press), signals);
@@ -256,9 +256,9 @@ Status Desktop::create_window(const WindowSpec& spec) {
   gtk_widget_realize(window->window);
   window->last = frame_of(window->window);
   window->last_scale = gtk_widget_get_scale_factor(window->window);
-  std::string address = std::string(kAppOrigin) + "/" + spec.route;
+  std::string address = std::string(kAppOrigin) + "/" + window_spec.route;
   webkit_web_view_load_uri(window->view, address.c_str());
-  s.windows.emplace(spec.label, std::move(window));
+  s.windows.emplace(window_spec.label, std::move(window));
   return {};
 }
 

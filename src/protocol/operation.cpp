@@ -59,7 +59,7 @@ Result<OpKind> kind_of(const json::Value& tag) {
     return refuse("invalid type: " + std::string(tag.kind_name()), "variant identifier");
   for (std::size_t i = 0; i < kOpKinds; ++i) {
     auto kind = static_cast<OpKind>(i);
-    if (spec(kind).tag == tag.as_string())
+    if (kind_info(kind).tag == tag.as_string())
       return kind;
   }
   return refuse("unknown variant `" + tag.as_string() + "`", "variant identifier");
@@ -76,7 +76,7 @@ std::string field_error(const KindSpec& s, const FieldSpec& f) {
 }  // namespace
 
 Operation::Operation(OpKind kind, Fields fields) : kind_(kind) {
-  const auto& s = spec(kind);
+  const auto& s = kind_info(kind);
   for (const auto& f : s.fields)
     fields_.push_back(empty_of(f.type));
   for (const auto& [key, value] : fields) {
@@ -99,7 +99,7 @@ Result<Operation> Operation::decode(const json::Value& value) {
     if (!kind)
       return fail(kind.error());
     Operation op(*kind);
-    const auto& s = spec(*kind);
+    const auto& s = kind_info(*kind);
     if (s.fields.empty())
       return op;  // a kind without fields ignores every other member
     for (const auto& [key, member] : members) {
@@ -134,7 +134,7 @@ Result<Operation> Operation::decode(const json::Value& value) {
     if (!kind)
       return fail(kind.error());
     Operation op(*kind);
-    const auto& s = spec(*kind);
+    const auto& s = kind_info(*kind);
     std::size_t given = items.size() - 1;
     std::size_t least = *kind == OpKind::read ? 1 : s.fields.size();
     if (given < least || given > s.fields.size()) {
@@ -156,7 +156,7 @@ Result<Operation> Operation::decode(const json::Value& value) {
 }
 
 const json::Value& Operation::field(std::string_view key) const {
-  const auto& s = spec(kind_);
+  const auto& s = kind_info(kind_);
   for (std::size_t i = 0; i < s.fields.size(); ++i)
     if (s.fields[i].key == key)
       return fields_[i];
@@ -177,7 +177,7 @@ std::vector<std::string> Operation::strings(std::string_view key) const {
 }
 
 void Operation::write(std::string& out) const {
-  const auto& s = spec(kind_);
+  const auto& s = kind_info(kind_);
   out += "{\"type\":";
   json::write_string(out, s.tag);
   for (std::size_t i = 0; i < s.fields.size(); ++i) {

@@ -58,7 +58,7 @@ struct KindSpec {
   bool mutating;
 };
 
-const KindSpec& spec(OpKind kind);
+const KindSpec& kind_info(OpKind kind);
 
 // The value of read's "scope" when it is absent.
 inline constexpr std::string_view read_scope() {
@@ -78,8 +78,8 @@ class Operation {
   [[nodiscard]] static Result<Operation> decode(const json::Value& value);
 
   OpKind kind() const { return kind_; }
-  bool is_mutating() const { return spec(kind_).mutating; }
-  std::string_view tag() const { return spec(kind_).tag; }
+  bool is_mutating() const { return kind_info(kind_).mutating; }
+  std::string_view tag() const { return kind_info(kind_).tag; }
 
   // Field access by key; the key must belong to the kind (std::logic_error otherwise).
   const json::Value& field(std::string_view key) const;

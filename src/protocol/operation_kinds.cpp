@@ -61,7 +61,7 @@ constexpr std::array<KindSpec, kOpKinds> kKinds{{
 
 }  // namespace
 
-const KindSpec& spec(OpKind kind) {
+const KindSpec& kind_info(OpKind kind) {
   return kKinds[static_cast<std::size_t>(kind)];
 }
 

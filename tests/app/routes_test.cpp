@@ -41,48 +41,49 @@ TEST(Routes, AddressesFollowLabelModeAndArguments) {
        "index.html?window=clipboard&section=appearance"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(window_route(c.label, c.section, c.args).spec.route, c.route) << c.label;
+    EXPECT_EQ(window_route(c.label, c.section, c.args).window_spec.route, c.route) << c.label;
   }
 }
 
 TEST(Routes, TitlesSizesAndWhoShowsTheWindow) {
   Route island = window_route("main", "appearance", Args{});
-  EXPECT_EQ(island.spec.title, "Pellora · POC-06");
-  EXPECT_TRUE(island.spec.floating);
-  EXPECT_EQ(island.spec.width, 280);
-  EXPECT_EQ(island.spec.height, 48);
-  EXPECT_FALSE(island.spec.centred);
-  EXPECT_FALSE(island.spec.accepts_key) << "the island takes keys only when it asks";
-  EXPECT_FALSE(island.spec.view_drops);
+  EXPECT_EQ(island.window_spec.title, "Pellora · POC-06");
+  EXPECT_TRUE(island.window_spec.floating);
+  EXPECT_EQ(island.window_spec.width, 280);
+  EXPECT_EQ(island.window_spec.height, 48);
+  EXPECT_FALSE(island.window_spec.centred);
+  EXPECT_FALSE(island.window_spec.accepts_key) << "the island takes keys only when it asks";
+  EXPECT_FALSE(island.window_spec.view_drops);
   EXPECT_FALSE(island.shown);
-  EXPECT_EQ(island.spec.level, 27);
-  EXPECT_EQ(window_route("clipboard", "appearance", Args{}).spec.level, 30);
-  EXPECT_EQ(window_route("preview", "appearance", Args{}).spec.level, 29);
+  EXPECT_EQ(island.window_spec.level, 27);
+  EXPECT_EQ(window_route("clipboard", "appearance", Args{}).window_spec.level, 30);
+  EXPECT_EQ(window_route("preview", "appearance", Args{}).window_spec.level, 29);
 
   Route settings = window_route("settings", "general", Args{});
-  EXPECT_EQ(settings.spec.title, "Pellora · 设置");
-  EXPECT_TRUE(settings.spec.settings_frame);
-  EXPECT_EQ(settings.spec.min_width, 420);
-  EXPECT_NE(settings.spec.document_script.find("'linux'"), std::string::npos);
+  EXPECT_EQ(settings.window_spec.title, "Pellora · 设置");
+  EXPECT_TRUE(settings.window_spec.settings_frame);
+  EXPECT_EQ(settings.window_spec.min_width, 420);
+  EXPECT_NE(settings.window_spec.document_script.find("'linux'"), std::string::npos);
   EXPECT_FALSE(settings.shown);
 
   Route search = window_route("search", "appearance", Args{"--lab-shell"});
-  EXPECT_TRUE(search.spec.floating) << "floating in lab mode too";
-  EXPECT_EQ(search.spec.width, 500);
+  EXPECT_TRUE(search.window_spec.floating) << "floating in lab mode too";
+  EXPECT_EQ(search.window_spec.width, 500);
   EXPECT_FALSE(search.shown);
 
   Route other = window_route("elsewhere", "appearance", Args{});
-  EXPECT_EQ(other.spec.title, "Pellora · 图片预览");
-  EXPECT_EQ(other.spec.width, 520);
-  EXPECT_FALSE(other.spec.floating);
+  EXPECT_EQ(other.window_spec.title, "Pellora · 图片预览");
+  EXPECT_EQ(other.window_spec.width, 520);
+  EXPECT_FALSE(other.window_spec.floating);
   EXPECT_TRUE(other.shown);
 
-  EXPECT_EQ(window_route("main", "appearance", Args{"--lab-shell"}).spec.title,
+  EXPECT_EQ(window_route("main", "appearance", Args{"--lab-shell"}).window_spec.title,
             "Pellora · 工程样例");
   EXPECT_TRUE(window_route("main", "appearance", Args{"--lab-shell"}).shown);
-  EXPECT_EQ(window_route("main", "appearance", Args{"--poc-02"}).spec.title, "Pellora · POC-02");
+  EXPECT_EQ(window_route("main", "appearance", Args{"--poc-02"}).window_spec.title,
+            "Pellora · POC-02");
   EXPECT_FALSE(window_route("main", "appearance", Args{"--poc-02"}).shown);
-  EXPECT_EQ(window_route("preview", "appearance", Args{"--lab-shell"}).spec.title,
+  EXPECT_EQ(window_route("preview", "appearance", Args{"--lab-shell"}).window_spec.title,
             "Pellora · 预览权限实验");
   EXPECT_TRUE(window_route("preview", "appearance", Args{"--lab-shell"}).shown);
 }

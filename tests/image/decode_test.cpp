@@ -45,16 +45,16 @@ TEST(Decode, EveryPngColourTypeAndDepthInterlacedOrNot) {
         for (bool transparent : {false, true}) {
           if (transparent && c.color_type != PNG_COLOR_TYPE_PALETTE)
             continue;
-          const fx::PngSpec spec{11, 7, c.color_type, depth, interlaced, transparent};
+          const fx::PngSpec png_spec{11, 7, c.color_type, depth, interlaced, transparent};
           SCOPED_TRACE(::testing::Message() << "type " << c.color_type << " depth " << depth
                                             << " interlaced " << interlaced);
-          auto decoded = decode(fx::png(spec));
+          auto decoded = decode(fx::png(png_spec));
           ASSERT_TRUE(decoded) << decoded.error();
           EXPECT_EQ(decoded->info.mime, "image/png");
           EXPECT_EQ(decoded->info.width, 11u);
           EXPECT_EQ(decoded->info.height, 7u);
           EXPECT_EQ(decoded->raster.layout, transparent ? Layout::rgba : c.layout);
-          EXPECT_EQ(packed_pixels(decoded->raster), fx::png_expected(spec));
+          EXPECT_EQ(packed_pixels(decoded->raster), fx::png_expected(png_spec));
         }
       }
     }

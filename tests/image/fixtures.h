@@ -21,9 +21,9 @@ struct PngSpec {
   bool interlaced = false;
   bool transparent_palette = false;
 };
-std::string png(const PngSpec& spec);
-// The 8-bit value that channel `c` of pixel (x, y) of `png(spec)` decodes to.
-std::vector<std::uint8_t> png_expected(const PngSpec& spec);
+std::string png(const PngSpec& png_spec);
+// The 8-bit value that channel `c` of pixel (x, y) of `png(png_spec)` decodes to.
+std::vector<std::uint8_t> png_expected(const PngSpec& png_spec);
 
 // A PNG of only its headers (IHDR, optional eXIf, a token IDAT, IEND): enough for every check
 // that runs before pixels are decoded.

@@ -95,13 +95,13 @@ TEST(Bridge, PagesReachOnlyTheirGrantsAndNothingOutside) {
   auto desktop = Desktop::start(std::move(options), assets, permissions, commands);
   ASSERT_TRUE(desktop) << desktop.error();
   // A transparent window and an opaque one share a web process with different renderers.
-  WindowSpec spec;
-  spec.label = "main";
-  spec.floating = true;
-  spec.route = "index.html?window=main&port=" + std::to_string(listener.port);
-  ASSERT_TRUE((*desktop)->create_window(spec));
-  ASSERT_FALSE((*desktop)->create_window(spec)) << "a label in use is refused";
-  WindowSpec opaque = spec;
+  WindowSpec window_spec;
+  window_spec.label = "main";
+  window_spec.floating = true;
+  window_spec.route = "index.html?window=main&port=" + std::to_string(listener.port);
+  ASSERT_TRUE((*desktop)->create_window(window_spec));
+  ASSERT_FALSE((*desktop)->create_window(window_spec)) << "a label in use is refused";
+  WindowSpec opaque = window_spec;
   opaque.label = "settings";
   opaque.floating = false;
   opaque.settings_frame = true;

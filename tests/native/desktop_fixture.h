@@ -32,14 +32,14 @@ struct TestDesktop {
     if (!d)
       return fail(d.error());
     desktop = std::move(*d);
-    native::WindowSpec spec;
-    spec.label = "main";
-    spec.route = "index.html?window=main";
-    spec.floating = true;
-    spec.centred = false;
-    spec.accepts_key = false;
-    spec.min_width = spec.min_height = 1;
-    return desktop->create_window(spec);
+    native::WindowSpec window_spec;
+    window_spec.label = "main";
+    window_spec.route = "index.html?window=main";
+    window_spec.floating = true;
+    window_spec.centred = false;
+    window_spec.accepts_key = false;
+    window_spec.min_width = window_spec.min_height = 1;
+    return desktop->create_window(window_spec);
   }
 };
 

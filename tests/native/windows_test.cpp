@@ -64,17 +64,17 @@ class Windows : public ::testing::Test {
   }
 
   WindowSpec floating(std::string label, int level) {
-    WindowSpec spec;
-    spec.label = label;
-    spec.title = label;
-    spec.route = "index.html";
-    spec.floating = true;
-    spec.level = level;
-    spec.width = 200;
-    spec.height = 100;
-    spec.min_width = 1;
-    spec.min_height = 1;
-    return spec;
+    WindowSpec window_spec;
+    window_spec.label = label;
+    window_spec.title = label;
+    window_spec.route = "index.html";
+    window_spec.floating = true;
+    window_spec.level = level;
+    window_spec.width = 200;
+    window_spec.height = 100;
+    window_spec.min_width = 1;
+    window_spec.min_height = 1;
+    return window_spec;
   }
 
   bool saw(std::string_view label, WindowEventKind kind) const {

@@ -85,7 +85,7 @@ TEST(Operation, DescribesWhatWasExpected) {
 TEST(Operation, ThirteenKindsMutate) {
   int mutating = 0;
   for (std::size_t i = 0; i < kOpKinds; ++i)
-    mutating += spec(static_cast<OpKind>(i)).mutating;
+    mutating += kind_info(static_cast<OpKind>(i)).mutating;
   EXPECT_EQ(mutating, 13);
   EXPECT_TRUE(Operation(OpKind::import_icon).is_mutating());
   EXPECT_FALSE(Operation(OpKind::open).is_mutating());
