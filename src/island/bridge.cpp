@@ -105,6 +105,10 @@ Result<motion::Material> DesktopSurface::apply_motion(const motion::MotionFrame&
   if ((f.openness <= kReleaseFocusOpenness || expanded) && accepts_key_ != expanded) {
     desktop_.set_accepts_key(label_, expanded);
     accepts_key_ = expanded;
+    // A closed island that still has the keyboard hands it back to the window that had it; one
+    // clicked meanwhile already holds it. With no such window the refusal is fine.
+    if (!expanded && desktop_.focused(label_))
+      (void)desktop_.return_focus();
   }
   if (!f.last || *f.last != f.frame) {
     const double s = f.scale > 0 ? f.scale : 1;

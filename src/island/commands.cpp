@@ -21,22 +21,26 @@ void register_commands(shell::Commands& commands, motion::Motion& motion, Comman
                    return fail(kMainOnly);
                  return motion.layout();
                });
-  commands.add("motion_action", shell::Runs::main, {"action"},
+  // Async: the pool thread posts the body to the main thread and waits there for its answer,
+  // so the page's call never runs window work inside the command dispatch.
+  commands.add("motion_action", shell::Runs::async, {"action"},
                [&motion, context](const shell::Caller& caller, motion::Action action) -> Status {
                  if (caller.label != "main")
                    return fail(kMainOnly);
-                 if (context.intercept) {
-                   auto intercepted = context.intercept(action);
-                   if (!intercepted)
-                     return fail(intercepted.error());
-                   if (*intercepted)
-                     return {};
-                 }
-                 const bool hidden = context.hidden && context.hidden();
-                 PL_TRY(motion.handle(action, hidden, context.agent_start));
-                 if (opens(action) && motion.expanded())
-                   (void)motion.focus_main();  // the island opens on its editor when it can
-                 return {};
+                 return call_on_main(motion.main_queue(), [&]() -> Status {
+                   if (context.intercept) {
+                     auto intercepted = context.intercept(action);
+                     if (!intercepted)
+                       return fail(intercepted.error());
+                     if (*intercepted)
+                       return {};
+                   }
+                   const bool hidden = context.hidden && context.hidden();
+                   PL_TRY(motion.handle(action, hidden, context.agent_start));
+                   if (opens(action) && motion.expanded())
+                     (void)motion.focus_main();  // the island opens on its editor when it can
+                   return {};
+                 });
                });
   commands.add("window_controls", shell::Runs::main, {},
                [&motion](const shell::Caller& caller) -> Result<motion::WindowControls> {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "base/main_queue.h"
 #include "base/result.h"
 #include "island/action.h"
 #include "island/bridge.h"
@@ -59,6 +60,8 @@ class Motion {
   std::optional<WindowMemory> current_window_memory();
   bool expanded();
   bool main_window_exists() const { return desktop_.has_window("main"); }
+  // Where the main-thread bodies of the island's async commands run.
+  MainQueue& main_queue() { return desktop_; }
   // Gives the main window the keys and asks its view to focus the editor.
   Status focus_main();
   Result<geometry::Rect> screen();

@@ -71,14 +71,17 @@ Status Desktop::return_focus() {
   event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", 0);
   event.xclient.format = 32;
   event.xclient.data.l[0] = 2;  // from a pager: the window manager obeys it
-  event.xclient.data.l[1] = static_cast<long>(
-      gdk_x11_get_server_time(gdk_screen_get_root_window(gdk_screen_get_default())));
+  // The last user event's time: asking the server for its time through the root window would
+  // wait forever, since nothing selects property changes there.
+  event.xclient.data.l[1] =
+      static_cast<long>(gdk_x11_display_get_user_time(gdk_display_get_default()));
   XSendEvent(d, DefaultRootWindow(d), 0, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(d);
   if (gdk_x11_display_error_trap_pop(gdk_display_get_default()) != 0) {
     state_->previous_focus = 0;
     return fail("原窗口已关闭");
   }
+  state_->previous_focus = 0;  // handed back once; the next focus() remembers anew
   return {};
 }
 

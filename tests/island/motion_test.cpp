@@ -27,6 +27,25 @@ struct Island : testing::TestDesktop {
   }
 };
 
+// Dispatches one call and runs the main loop until it is answered.
+shell::Answer answered(shell::Commands& commands, const char* name, const char* label,
+                       std::string body) {
+  auto answer = std::make_shared<std::optional<shell::Answer>>();
+  auto mutex = std::make_shared<std::mutex>();
+  commands.dispatch({name, std::move(body), false, {label}}, [=](shell::Answer a) {
+    std::lock_guard lock(*mutex);
+    *answer = std::move(a);
+  });
+  EXPECT_TRUE(pump_until(
+      [&] {
+        std::lock_guard lock(*mutex);
+        return answer->has_value();
+      },
+      std::chrono::seconds(20)));
+  std::lock_guard lock(*mutex);
+  return answer->value_or(shell::Answer::failure("no answer"));
+}
+
 // A first launch: default window memory, no appearance record yet.
 class MotionTest : public ::testing::Test {
  protected:
@@ -91,33 +110,16 @@ TEST_F(MotionTest, FirstLaunchPillOpensWithTheClockThatThenStops) {
   EXPECT_EQ(call("island_layout", "settings", "{}").body,
             "Only the main window may mutate the sample");
   EXPECT_TRUE(call("island_layout", "main", "{}").body.starts_with(R"({"hwnd":0,)"));
-  EXPECT_EQ(call("motion_action", "main", R"({"action":{"type":"toggle"}})").kind,
-            shell::Answer::Kind::json);
+  // motion_action answers from the pool once the main loop has run its body.
+  EXPECT_EQ(
+      answered(island.commands, "motion_action", "main", R"({"action":{"type":"toggle"}})").kind,
+      shell::Answer::Kind::json);
   EXPECT_TRUE(m.expanded());
-  EXPECT_EQ(call("motion_action", "main", R"({"action":{"type":"fly"}})").kind,
+  EXPECT_EQ(answered(island.commands, "motion_action", "main", R"({"action":{"type":"fly"}})").kind,
             shell::Answer::Kind::failure);
   EXPECT_EQ(call("window_controls", "main", "{}").body, "仅设置窗口可读取窗口选项");
   EXPECT_NE(call("window_controls", "settings", "{}").body.find(R"("maxWidth":)"),
             std::string::npos);
-}
-
-// Dispatches one call and runs the main loop until it is answered.
-shell::Answer answered(shell::Commands& commands, const char* name, const char* label,
-                       std::string body) {
-  auto answer = std::make_shared<std::optional<shell::Answer>>();
-  auto mutex = std::make_shared<std::mutex>();
-  commands.dispatch({name, std::move(body), false, {label}}, [=](shell::Answer a) {
-    std::lock_guard lock(*mutex);
-    *answer = std::move(a);
-  });
-  EXPECT_TRUE(pump_until(
-      [&] {
-        std::lock_guard lock(*mutex);
-        return answer->has_value();
-      },
-      std::chrono::seconds(20)));
-  std::lock_guard lock(*mutex);
-  return answer->value_or(shell::Answer::failure("no answer"));
 }
 
 TEST_F(MotionTest, WindowChangesAreSavedOrRolledBack) {
