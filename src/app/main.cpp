@@ -9,6 +9,7 @@
 
 #include "agent/commands.h"
 #include "agent/reveal.h"
+#include "app/appearance_wiring.h"
 #include "app/context_thread.h"
 #include "app/core_commands.h"
 #include "app/document_store.h"
@@ -60,6 +61,8 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
 Status setup(Services& services) {
   install_quit_paths(services);
   open_document_store(services);
+  register_appearance_commands(services);
+  services.start_appearance = startup_appearance(services);
   island::register_window_commands(services.commands, *services.motion, *services.store_road,
                                    *services.desktop);
   PL_TRY(create_window_route(services, "main", "appearance"));

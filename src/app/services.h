@@ -66,6 +66,9 @@ struct Services {
   std::unique_ptr<storage::Storage> store;
   std::optional<storage::Road> store_road;
   std::optional<storage::AssetCommands> asset_road;
+  // The appearance record read in the setup hook, for the island's first controller; later
+  // controllers carry over the values of the earlier one.
+  std::optional<island::motion::Appearance> start_appearance;
   // The agent host: its state from the start, its listener from the setup hook.
   agent::Service agent;
 };

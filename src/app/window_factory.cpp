@@ -13,8 +13,8 @@ Status create_window_route(Services& services, std::string_view label, std::stri
   // the fixed layout of lab level 01 with the island's prototype levels.
   if (route.island && services.motion && shell::island_motion_enabled(services.args)) {
     const bool agent_start = shell::has_argument(services.args, "--agent-start");
-    PL_TRY(services.motion->initialize(services.store->settings().window, std::nullopt, agent_start,
-                                       false));
+    PL_TRY(services.motion->initialize(services.store->settings().window, services.start_appearance,
+                                       agent_start, false));
   }
   if (route.shown)
     PL_TRY(services.desktop->show(label));
