@@ -19,7 +19,8 @@ class MainQueue {
 };
 
 // Runs `fn` on the main thread and returns its value: at once when called there, otherwise by
-// posting and waiting. Must never be called from the main thread's own waits.
+// posting and waiting. Must never be called from the main thread's own waits. Throws
+// std::future_error when the queue drops the job without running it (at shutdown).
 template <class F>
 auto call_on_main(MainQueue& queue, F&& fn) -> std::invoke_result_t<F> {
   using R = std::invoke_result_t<F>;
@@ -27,7 +28,9 @@ auto call_on_main(MainQueue& queue, F&& fn) -> std::invoke_result_t<F> {
     return fn();
   auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(fn));
   auto done = task->get_future();
-  queue.post([task] { (*task)(); });
+  // Only the posted job holds the task: a queue that drops the job unrun breaks the promise,
+  // so the wait ends with std::future_error instead of hanging.
+  queue.post([task = std::move(task)] { (*task)(); });
   return done.get();
 }
 
