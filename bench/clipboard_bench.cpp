@@ -58,7 +58,7 @@ std::vector<Row> search_rows() {
     return {};
   const double bare_ms = best_ms(20, [&] {
     bare->reset();
-    bare->bind_text(1, "zebra").bind(2, std::int64_t{kEntries});
+    bare->bind(1, "zebra").bind(2, std::int64_t{kEntries});
     while (bare->step().value_or(false)) {
     }
   });

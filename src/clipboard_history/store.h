@@ -19,7 +19,12 @@
 #include "base/sha256.h"
 #include "clipboard_history/derived.h"
 #include "clipboard_history/formats.h"
-#include "clipboard_history/sqlite.h"
+#include "storage/sqlite.h"
+
+namespace pellora::clipboard_history {
+// The history shares the note store's SQLite connection, statement and transaction types.
+namespace sql = ::pellora::storage;
+}  // namespace pellora::clipboard_history
 
 namespace pellora::clipboard_history::store {
 

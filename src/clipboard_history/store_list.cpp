@@ -57,7 +57,7 @@ Result<Listing> History::list(std::string_view query, std::uint32_t limit) {
       "ORDER BY sort_order DESC LIMIT ?2");
   if (!rows)
     return fail(rows.error());
-  rows->bind_text(1, query).bind(2, std::int64_t{limit});
+  rows->bind(1, query).bind(2, std::int64_t{limit});
   Listing listing{.limit = current->limit, .count = current->count};
   for (;;) {
     auto row = rows->step();

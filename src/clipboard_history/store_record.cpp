@@ -97,9 +97,9 @@ Status History::record(const formats::Snapshot& snapshot, const derived::Derived
         "VALUES(?1,?2,?3,?4,?5,?6,?7,?8)");
     if (!insert)
       return fail(insert.error());
-    insert->bind_blob(1, digest_bytes(*digest)).bind_text(2, derived.text).bind(3, copied_at);
-    insert->bind(4, *order).bind_text(5, derived::kind_name(derived.kind));
-    insert->bind_text(6, json::to_text(derived.files));
+    insert->bind_blob(1, digest_bytes(*digest)).bind(2, derived.text).bind(3, copied_at);
+    insert->bind(4, *order).bind(5, derived::kind_name(derived.kind));
+    insert->bind(6, json::to_text(derived.files));
     insert->bind(7, dimension(derived.width)).bind(8, dimension(derived.height));
     PL_TRY(insert->run());
     std::int64_t id = db_.last_row_id();
@@ -113,7 +113,7 @@ Status History::record(const formats::Snapshot& snapshot, const derived::Derived
     if (!format)
       return fail(format.error());
     for (const auto& f : snapshot.formats) {
-      PL_TRY(format->bind(1, id).bind_text(2, f.name).bind_blob(3, f.bytes).run());
+      PL_TRY(format->bind(1, id).bind(2, f.name).bind_blob(3, f.bytes).run());
       format->reset();
     }
   }

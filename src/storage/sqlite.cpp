@@ -101,6 +101,14 @@ std::int64_t Db::changes() const {
   return sqlite3_changes64(db_);
 }
 
+int Db::error_code() const {
+  return sqlite3_errcode(db_) & 0xFF;
+}
+
+std::int64_t Db::last_row_id() const {
+  return sqlite3_last_insert_rowid(db_);
+}
+
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), bind_error_(other.bind_error_) {}
 
@@ -123,6 +131,13 @@ Statement::~Statement() {
 Statement& Statement::bind(int index, std::string_view text) {
   const int rc =
       sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  if (rc != SQLITE_OK && !bind_error_)
+    bind_error_ = rc;
+  return *this;
+}
+
+Statement& Statement::bind_blob(int index, std::string_view bytes) {
+  const int rc = sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
   if (rc != SQLITE_OK && !bind_error_)
     bind_error_ = rc;
   return *this;

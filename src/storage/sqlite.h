@@ -48,6 +48,8 @@ class Db {
 
   std::string error() const;
   std::int64_t changes() const;
+  int error_code() const;  // the primary result code of the last call
+  std::int64_t last_row_id() const;
   sqlite3* handle() const { return db_; }
 
  private:
@@ -68,6 +70,7 @@ class Statement {
 
   // Parameters are numbered from 1. Text is copied by SQLite.
   Statement& bind(int index, std::string_view text);
+  Statement& bind_blob(int index, std::string_view bytes);
   Statement& bind(int index, std::int64_t value);
   Statement& bind(int index, std::optional<std::int64_t> value);
   Statement& bind_null(int index);

@@ -9,7 +9,7 @@ namespace {
 
 std::string sql_lower(sql::Db& db, std::string_view text) {
   auto s = db.prepare("SELECT unicode_lower(?1)").value();
-  s.bind_text(1, text);
+  s.bind(1, text);
   EXPECT_TRUE(s.step().value_or(false));
   return std::string(s.view(0));
 }
