@@ -23,16 +23,10 @@ Result<std::vector<std::string>> expired_pages(Repository& repo, std::int64_t no
 }
 
 Status purge_page(Repository& repo, const std::string& id) {
-  for (const char* sql :
-       {"INSERT OR IGNORE INTO retired_pages(page_id) VALUES(?1)",
-        "DELETE FROM page_asset_refs WHERE page_id = ?1", "DELETE FROM pages WHERE page_id = ?1"}) {
-    auto statement = repo.db.cached(sql);
-    if (!statement)
-      return fail(statement.error());
-    (*statement)->bind(1, id);
-    PL_TRY((*statement)->run());
-  }
-  return {};
+  return repo.db.run_each(
+      {"INSERT OR IGNORE INTO retired_pages(page_id) VALUES(?1)",
+       "DELETE FROM page_asset_refs WHERE page_id = ?1", "DELETE FROM pages WHERE page_id = ?1"},
+      id);
 }
 
 Status mark_orphans(Repository& repo, std::int64_t now) {

@@ -80,16 +80,10 @@ Status remove_asset(Repository& repo, const std::vector<Opened>& places, const s
     if (auto gone = opened.dir.remove(id + opened.place.extension); !gone)
       return fail(io_text(gone.error()));
   }
-  for (const char* sql :
-       {"DELETE FROM icon_assets WHERE asset_id = ?1",
-        "DELETE FROM icon_sheets WHERE asset_id = ?1", "DELETE FROM assets WHERE asset_id = ?1"}) {
-    auto statement = repo.db.cached(sql);
-    if (!statement)
-      return fail(statement.error());
-    (*statement)->bind(1, id);
-    PL_TRY((*statement)->run());
-  }
-  return {};
+  return repo.db.run_each(
+      {"DELETE FROM icon_assets WHERE asset_id = ?1", "DELETE FROM icon_sheets WHERE asset_id = ?1",
+       "DELETE FROM assets WHERE asset_id = ?1"},
+      id);
 }
 
 // The image id an entry belongs to: without ".tmp", without the folder's extension, and in the
