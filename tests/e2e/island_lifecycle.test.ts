@@ -7,7 +7,6 @@ import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check } from "./lib/exec.ts";
-import { callHost } from "./lib/page.ts";
 import { clickAt, focusWindow, key } from "./lib/input.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -75,6 +74,10 @@ describe("island lifecycle", { skip }, () => {
       "the island to take the keyboard",
       async () => (await activeWindow(rig.display)) === islandId,
     );
+    await key(rig.display, HOT_KEY);
+    await waitState("the hot key to close it", { expanded: false });
+    await key(rig.display, HOT_KEY);
+    await waitState("the hot key to open it again", { expanded: true });
     const box = await geometry(rig.display, other);
     await clickAt(rig.display, box.x + box.width - 20, box.y + 12); // its text, not its button
     await waitState("the outside click to close the island", { expanded: false });
@@ -105,18 +108,12 @@ describe("island lifecycle", { skip }, () => {
     await waitFor("the island window to leave the screen", async () => !(await islandMapped()));
     await screenshot(rig.display, "island-under-full-screen");
 
-    // The hot key's own path from the system entry on: under the rig's window manager a
-    // synthetic key press doesn't reach our grab while a full-screen client is active.
-    const reveal = async () => {
-      const answer = await callHost(app.driver, "system_action", { action: "toggle" });
-      assert.equal(answer.status, 200, answer.text);
-    };
-    await reveal();
+    await key(rig.display, HOT_KEY);
     await waitState("the hot key to reveal the island", { phase: "temporary", expanded: true });
     await waitFor("the revealed island on the screen", islandMapped);
     await screenshot(rig.display, "island-revealed-over-full-screen");
 
-    await reveal();
+    await key(rig.display, HOT_KEY);
     await waitState("the hot key to hide it again", { phase: "hidden" });
 
     // The full-screen window goes: the island comes back as it was before, collapsed.
