@@ -78,7 +78,12 @@ Status setup(Services& services) {
          .lease = services.updates.update_lease(),
          .import_slot = services.import_slot,
          .app_version = services.context.version_text,
-         .profile = std::string(protocol::runtime::profile_name(services.host.profile))},
+         .profile = std::string(protocol::runtime::profile_name(services.host.profile)),
+         .wake_island =
+             [&services] {
+               if (services.lifecycle)
+                 services.lifecycle->wake();
+             }},
         services.pool, services.host_lease);
   return {};
 }
@@ -123,15 +128,25 @@ int run(std::vector<std::string> args) {
   }
   services.desktop = std::move(*desktop);
   services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop);
+  const bool agent_start = shell::has_argument(services.args, "--agent-start");
+  if (services.normal) {
+    services.lifecycle = std::make_unique<island::lifecycle::Service>(
+        *services.motion, *services.desktop, agent_start,
+        island::lifecycle::Neighbours{.hidden_changed = [&services](bool hidden) {
+          services.system.update_menu(std::nullopt, hidden);
+        }});
+    island::lifecycle::register_commands(services.commands, *services.lifecycle, *services.desktop);
+  }
   island::register_commands(
       services.commands, *services.motion,
-      {.agent_start = shell::has_argument(services.args, "--agent-start"),
+      {.agent_start = agent_start,
        // The island's "ready" is the moment its page listens for the exit request.
        .intercept = [&services](const island::motion::Action& action) -> Result<bool> {
          if (std::holds_alternative<island::motion::action::Ready>(action.kind))
            services.system.exit_listener_ready();
-         return false;
-       }});
+         return services.lifecycle ? services.lifecycle->intercept(action) : false;
+       },
+       .hidden = [&services] { return services.lifecycle && services.lifecycle->hidden(); }});
   connect_system_entry(services);
   services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
     on_window_event(services, event, prevent);

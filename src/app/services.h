@@ -13,6 +13,7 @@
 #include "agent/service.h"
 #include "base/pool.h"
 #include "image/import_slot.h"
+#include "island/lifecycle_service.h"
 #include "island/motion.h"
 #include "lab/sample.h"
 #include "native/desktop.h"
@@ -60,6 +61,8 @@ struct Services {
   std::unique_ptr<native::Desktop> desktop;
   // The island's motion, built once the desktop runs; the factory starts it for "main".
   std::unique_ptr<island::motion::Motion> motion;
+  // The island's full-screen lifecycle, normal mode only; built beside the motion.
+  std::unique_ptr<island::lifecycle::Service> lifecycle;
   // The one permit shared by every image and icon import.
   image::ImportSlot import_slot;
   // Opened by the setup hook; its commands are registered there, before any window exists.

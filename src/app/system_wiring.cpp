@@ -54,11 +54,21 @@ void connect_system_entry(Services& services) {
   // The island's exit step: it stops the island lifecycle first once the island exists.
   n.island_exit = [&services]() -> Status {
     services.desktop->post([&services] {
+      if (services.lifecycle)
+        services.lifecycle->stop();
       services.system.authorize_exit();
       services.desktop->quit(0);
     });
     return {};
   };
+  if (auto* lifecycle = services.lifecycle.get()) {
+    n.island_action = [lifecycle](std::string_view action) {
+      return lifecycle->system_action(action);
+    };
+    n.wake_island = [lifecycle] { lifecycle->wake(); };
+    n.island_hidden = [lifecycle] { return lifecycle->hidden(); };
+  }
+  n.island_expanded = [&services] { return services.motion && services.motion->expanded(); };
   n.stop_agent_listening = [&services] { services.host_lease.stop_listening(); };
   n.open_settings = [&services](std::string_view section) {
     services.pool.run([&services, section = std::string(section)] {
@@ -69,8 +79,8 @@ void connect_system_entry(Services& services) {
         services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));
     });
   };
-  // Still to connect as the features land: the link prompt, the island's lifecycle, action
-  // and expansion, the search window, the clipboard window, capture and pasteboard count.
+  // Still to connect as the features land: the link prompt, the search window, the clipboard
+  // window, capture and pasteboard count.
   services.system.connect(std::move(n));
   services.settings_navigation.connect(desktop, desktop, settings_window(services));
 }

@@ -14,7 +14,8 @@ Status create_window_route(Services& services, std::string_view label, std::stri
   if (route.island && services.motion && shell::island_motion_enabled(services.args)) {
     const bool agent_start = shell::has_argument(services.args, "--agent-start");
     PL_TRY(services.motion->initialize(services.store->settings().window, services.start_appearance,
-                                       agent_start, false));
+                                       agent_start,
+                                       services.lifecycle && services.lifecycle->hidden()));
   }
   if (route.shown)
     PL_TRY(services.desktop->show(label));
