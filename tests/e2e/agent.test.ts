@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { lstatSync, mkdirSync } from "node:fs";
+import { createConnection, type Socket } from "node:net";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { companion, databasePath, socketPath, type CompanionRun } from "./lib/agent.ts";
@@ -229,6 +230,41 @@ describe("agents on the live notes", { skip }, () => {
     assert.deepEqual(retried.answer, answer);
     const found = ok(await cli("search", "--query", "receipt"), "read");
     assert.equal(found.items.length, 1);
+  });
+
+  test("garbage, oversized, deep, half-sent and idle connections cost only themselves", async () => {
+    const frame = (body: string, claimed?: number) => {
+      const bytes = Buffer.from(body);
+      const head = Buffer.alloc(4);
+      head.writeUInt32LE(claimed ?? bytes.length);
+      return Buffer.concat([head, bytes]);
+    };
+    const open = (bytes: Buffer | null) =>
+      new Promise<{ socket: Socket; closed: Promise<void> }>((resolve, reject) => {
+        const client = createConnection(socket);
+        const closed = new Promise<void>((done) => client.on("close", () => done()));
+        client.once("error", reject);
+        client.once("connect", () => {
+          client.on("error", () => {});
+          if (bytes) client.write(bytes);
+          resolve({ socket: client, closed });
+        });
+      });
+    const refused = [
+      frame("not json at all"),
+      frame("", 4 * 1024 * 1024 + 1),
+      frame("[".repeat(200) + "]".repeat(200)),
+    ];
+    const bad = await Promise.all(refused.map(open));
+    const lingering = await Promise.all([open(frame("{", 100)), open(null)]);
+    for (const { closed } of bad) await within("a bad frame's connection to close", closed, 10_000);
+    const data = ok(await cli("status"), "read");
+    assert.equal(data.handlerReady, true);
+    for (const { socket: s, closed } of lingering) {
+      assert.equal(s.destroyed, false, "a slow client keeps its own connection");
+      s.destroy();
+      await closed;
+    }
   });
 
   test("a second interactive launch reveals the running instance and exits 0", async () => {
