@@ -48,6 +48,48 @@ export interface NoteLinkMetadata {
   revision: number;
 }
 
+// The agent's requests as the island executes them, and the host's page queries for them.
+export interface AgentOutcome {
+  state: string;
+  data: unknown;
+  error: { category: string; message: string } | null;
+}
+
+export interface AgentOverlay {
+  pageId: string;
+  title: string;
+  revision: number;
+  text: string;
+  files: string[];
+}
+
+export interface AgentQuery {
+  query: string;
+  scope: string;
+  offset: number;
+  limit: number;
+  live: AgentOverlay[];
+}
+
+export interface AgentListing {
+  items: { pageId: string; title: string; summary: string; revision: number; state: string }[];
+  more: boolean;
+  nextOffset: number | null;
+}
+
+export interface AgentDocument {
+  page: Page;
+  state: string;
+  from: string | null;
+}
+
+export interface AgentRequestEvent {
+  requestId: string;
+  expiresAt: number;
+  operation: { type: string; [key: string]: unknown };
+  attachments: FileInput | null;
+}
+
 export interface Commands {
   session_info: { args: None; result: SessionInfo };
   resume_sample: { args: None; result: Resumed };
@@ -107,6 +149,11 @@ export interface Commands {
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };
+  agent_progress: { args: { requestId: string; outcome: AgentOutcome }; result: null };
+  agent_resolve: { args: { requestId: string; outcome: AgentOutcome }; result: null };
+  agent_validate: { args: { page: Page }; result: null };
+  agent_query: { args: AgentQuery; result: AgentListing };
+  agent_document: { args: { id: string; deleted: boolean }; result: AgentDocument | null };
 }
 
 export interface Events {
@@ -116,6 +163,7 @@ export interface Events {
   "update-ended": number;
   "update-state": UpdateStatus;
   "storage-exit-request": null;
+  "agent-request": AgentRequestEvent;
   "organization-request": { id: number; change: Change };
   "shell-outside-click": number;
   "system-request": string;
