@@ -107,6 +107,19 @@ export interface Commands {
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };
+  link_status: { args: None; result: LinkPromptStatus };
+  link_click: { args: { generation: number; action: LinkClick }; result: null };
+}
+
+// The copied-link prompt, as the host publishes it.
+export type LinkPhase = "none" | "topPrompt" | "sideIcon" | "sideCard";
+export type LinkClick = "card" | "dismiss" | "open";
+export interface LinkPromptStatus {
+  enabled: boolean;
+  configurationError: boolean;
+  generation: number;
+  phase: LinkPhase;
+  domain: string;
 }
 
 export interface Events {
@@ -125,6 +138,7 @@ export interface Events {
   "lifecycle-focus": null;
   "island-layout": IslandLayout;
   "island-error": string;
+  "link-prompt": LinkPromptStatus;
   "window-blur": null;
   "window-moved": { x: number; y: number };
   "window-resized": { width: number; height: number };
