@@ -10,6 +10,7 @@
 #include "agent/commands.h"
 #include "agent/reveal.h"
 #include "app/appearance_wiring.h"
+#include "app/clipboard_wiring.h"
 #include "app/context_thread.h"
 #include "app/core_commands.h"
 #include "app/document_store.h"
@@ -62,6 +63,7 @@ Status setup(Services& services) {
   install_quit_paths(services);
   open_document_store(services);
   register_appearance_commands(services);
+  build_clipboard_capture(services);
   services.start_appearance = startup_appearance(services);
   island::register_window_commands(services.commands, *services.motion, *services.store_road,
                                    *services.desktop);
@@ -127,7 +129,9 @@ int run(std::vector<std::string> args) {
     return 1;
   }
   services.desktop = std::move(*desktop);
-  services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop);
+  build_link_prompt(services);
+  services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop,
+                                                             link_prompt_hooks(services));
   const bool agent_start = shell::has_argument(services.args, "--agent-start");
   if (services.normal) {
     services.lifecycle = std::make_unique<island::lifecycle::Service>(
@@ -142,8 +146,10 @@ int run(std::vector<std::string> args) {
       {.agent_start = agent_start,
        // The island's "ready" is the moment its page listens for the exit request.
        .intercept = [&services](const island::motion::Action& action) -> Result<bool> {
-         if (std::holds_alternative<island::motion::action::Ready>(action.kind))
+         if (std::holds_alternative<island::motion::action::Ready>(action.kind)) {
            services.system.exit_listener_ready();
+           start_clipboard_capture(services);
+         }
          return services.lifecycle ? services.lifecycle->intercept(action) : false;
        },
        .hidden = [&services] { return services.lifecycle && services.lifecycle->hidden(); }});
@@ -157,6 +163,7 @@ int run(std::vector<std::string> args) {
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
+  stop_clipboard_capture(services);
   (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();
   services.agent.stop();

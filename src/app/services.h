@@ -12,10 +12,12 @@
 
 #include "agent/service.h"
 #include "base/pool.h"
+#include "clipboard_history/capture.h"
 #include "image/import_slot.h"
 #include "island/lifecycle_service.h"
 #include "island/motion.h"
 #include "lab/sample.h"
+#include "link_prompt/prompt.h"
 #include "native/desktop.h"
 #include "protocol/host_lease.h"
 #include "shell/commands.h"
@@ -74,6 +76,11 @@ struct Services {
   std::optional<island::motion::Appearance> start_appearance;
   // The agent host: its state from the start, its listener from the setup hook.
   agent::Service agent;
+  // The clipboard capture over the X selection; absent outside normal mode or without one.
+  std::unique_ptr<clipboard_history::native::Board> clipboard_board;
+  std::unique_ptr<clipboard_history::Service> capture;
+  // The copied-link prompt, built with the desktop; its runtime lives while the island runs.
+  std::unique_ptr<link_prompt::Prompt> link_prompt;
 };
 
 }  // namespace pellora::app

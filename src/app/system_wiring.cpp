@@ -1,5 +1,6 @@
 #include "app/system_wiring.h"
 
+#include "app/clipboard_wiring.h"
 #include "app/window_factory.h"
 #include "native/termination.h"
 #include "storage/pages.h"
@@ -54,8 +55,10 @@ void connect_system_entry(Services& services) {
   // The island's exit step: it stops the island lifecycle first once the island exists.
   n.island_exit = [&services]() -> Status {
     services.desktop->post([&services] {
+      // The island lifecycle's stop: the clipboard poll and the link prompt end with it.
       if (services.lifecycle)
         services.lifecycle->stop();
+      stop_clipboard_capture(services);
       services.system.authorize_exit();
       services.desktop->quit(0);
     });
@@ -69,6 +72,29 @@ void connect_system_entry(Services& services) {
     n.island_hidden = [lifecycle] { return lifecycle->hidden(); };
   }
   n.island_expanded = [&services] { return services.motion && services.motion->expanded(); };
+  n.cancel_link_prompt = [&services] {
+    if (services.link_prompt)
+      services.link_prompt->cancel();
+  };
+  n.collection_started = [&services] {
+    if (services.link_prompt)
+      services.link_prompt->collection_started();
+  };
+  n.collection_failed = [&services] {
+    if (services.link_prompt)
+      services.link_prompt->collection_done();
+  };
+  n.pasteboard_sequence = [&services]() -> std::uint32_t {
+    return services.clipboard_board ? services.clipboard_board->sequence() : 0;
+  };
+  n.quiesce_clipboard = [&services] {
+    if (services.capture)
+      services.capture->quiesce();
+  };
+  n.resume_clipboard = [&services] {
+    if (services.capture)
+      services.capture->resume();
+  };
   n.stop_agent_listening = [&services] { services.host_lease.stop_listening(); };
   n.open_settings = [&services](std::string_view section) {
     services.pool.run([&services, section = std::string(section)] {
@@ -79,8 +105,7 @@ void connect_system_entry(Services& services) {
         services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));
     });
   };
-  // Still to connect as the features land: the link prompt, the search window, the clipboard
-  // window, capture and pasteboard count.
+  // Still to connect as the features land: the search window and the clipboard window.
   services.system.connect(std::move(n));
   services.settings_navigation.connect(desktop, desktop, settings_window(services));
 }

@@ -154,6 +154,19 @@ export interface Commands {
   agent_validate: { args: { page: Page }; result: null };
   agent_query: { args: AgentQuery; result: AgentListing };
   agent_document: { args: { id: string; deleted: boolean }; result: AgentDocument | null };
+  link_status: { args: None; result: LinkPromptStatus };
+  link_click: { args: { generation: number; action: LinkClick }; result: null };
+}
+
+// The copied-link prompt, as the host publishes it.
+export type LinkPhase = "none" | "topPrompt" | "sideIcon" | "sideCard";
+export type LinkClick = "card" | "dismiss" | "open";
+export interface LinkPromptStatus {
+  enabled: boolean;
+  configurationError: boolean;
+  generation: number;
+  phase: LinkPhase;
+  domain: string;
 }
 
 export interface Events {
@@ -173,6 +186,7 @@ export interface Events {
   "lifecycle-focus": null;
   "island-layout": IslandLayout;
   "island-error": string;
+  "link-prompt": LinkPromptStatus;
   "window-blur": null;
   "window-moved": { x: number; y: number };
   "window-resized": { width: number; height: number };
