@@ -12,6 +12,9 @@
 
 #include "agent/service.h"
 #include "base/pool.h"
+#include "clipboard_history/store.h"
+#include "clipboard_history/target.h"
+#include "clipboard_history/window.h"
 #include "image/import_slot.h"
 #include "island/motion.h"
 #include "lab/sample.h"
@@ -71,6 +74,11 @@ struct Services {
   std::optional<island::motion::Appearance> start_appearance;
   // The agent host: its state from the start, its listener from the setup hook.
   agent::Service agent;
+  // The clipboard history database, opened by its first use under the store's lock.
+  clipboard_history::store::HistoryCell clipboard_history;
+  // The clipboard window and the desktop it pastes into, built by the setup hook.
+  std::unique_ptr<clipboard_history::target::Seat> clipboard_seat;
+  std::unique_ptr<clipboard_history::window::ClipboardWindow> clipboard_window;
 };
 
 }  // namespace pellora::app

@@ -69,6 +69,10 @@ void connect_system_entry(Services& services) {
         services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));
     });
   };
+  n.toggle_clipboard_window = [&services] {
+    if (services.clipboard_window)
+      services.clipboard_window->toggle();
+  };
   // Still to connect as the features land: the link prompt, the island's lifecycle, action
   // and expansion, the search window, the clipboard window, capture and pasteboard count.
   services.system.connect(std::move(n));

@@ -7,6 +7,14 @@ import type { UpdateStatus } from "../shared/update-record";
 import type { JsonNode } from "../editor/json";
 import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
+import type {
+  ClipDetail,
+  ClipListing,
+  ClipMaterial,
+  ClipMode,
+  ClipSession,
+  ClipSide,
+} from "../clipboard/records";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -107,6 +115,22 @@ export interface Commands {
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };
+  clipboard_ready: { args: None; result: ClipSession | null };
+  clipboard_show: { args: { session: number; advance: number; animate: boolean }; result: null };
+  clipboard_close: { args: { session: number }; result: null };
+  clipboard_list: {
+    args: { session: number; query: string; count: number };
+    result: ClipListing;
+  };
+  clipboard_layout: { args: { session: number; expanded: boolean }; result: ClipSide };
+  clipboard_material: { args: { session: number }; result: ClipMaterial };
+  clipboard_detail: { args: { session: number; id: number }; result: ClipDetail };
+  clipboard_image: { args: { session: number; id: number; full: boolean }; result: ArrayBuffer };
+  clipboard_request_access: { args: { session: number }; result: null };
+  clipboard_use: {
+    args: { session: number; ids: number[]; mode: ClipMode };
+    result: { warning: string | null };
+  };
 }
 
 export interface Events {
@@ -128,6 +152,11 @@ export interface Events {
   "window-blur": null;
   "window-moved": { x: number; y: number };
   "window-resized": { width: number; height: number };
+  "clipboard-show": ClipSession;
+  "clipboard-hide": ClipSession;
+  "clipboard-advance": ClipSession;
+  "clipboard-material": { session: number; material: ClipMaterial };
+  "clipboard-history-state": unknown;
 }
 
 export type CommandName = keyof Commands;
