@@ -11,6 +11,7 @@
 #include "agent/reveal.h"
 #include "app/appearance_wiring.h"
 #include "app/clipboard_wiring.h"
+#include "app/clipboard_window_wiring.h"
 #include "app/context_thread.h"
 #include "app/core_commands.h"
 #include "app/document_store.h"
@@ -67,6 +68,7 @@ Status setup(Services& services) {
   services.start_appearance = startup_appearance(services);
   island::register_window_commands(services.commands, *services.motion, *services.store_road,
                                    *services.desktop);
+  start_clipboard_window(services);
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
     PL_TRY(create_window_route(services, "clipboard", "appearance"));

@@ -13,6 +13,9 @@
 #include "agent/service.h"
 #include "base/pool.h"
 #include "clipboard_history/capture.h"
+#include "clipboard_history/store.h"
+#include "clipboard_history/target.h"
+#include "clipboard_history/window.h"
 #include "image/import_slot.h"
 #include "island/lifecycle_service.h"
 #include "island/motion.h"
@@ -81,6 +84,11 @@ struct Services {
   std::unique_ptr<clipboard_history::Service> capture;
   // The copied-link prompt, built with the desktop; its runtime lives while the island runs.
   std::unique_ptr<link_prompt::Prompt> link_prompt;
+  // The clipboard window and the desktop it pastes into, built by the setup hook. The window
+  // shares the capture's history database when capture runs, else this one.
+  clipboard_history::store::HistoryCell clipboard_history;
+  std::unique_ptr<clipboard_history::target::Seat> clipboard_seat;
+  std::unique_ptr<clipboard_history::window::ClipboardWindow> clipboard_window;
 };
 
 }  // namespace pellora::app

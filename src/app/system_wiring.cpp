@@ -105,7 +105,11 @@ void connect_system_entry(Services& services) {
         services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));
     });
   };
-  // Still to connect as the features land: the search window and the clipboard window.
+  n.toggle_clipboard_window = [&services] {
+    if (services.clipboard_window)
+      services.clipboard_window->toggle();
+  };
+  // Still to connect as the features land: the search window.
   services.system.connect(std::move(n));
   services.settings_navigation.connect(desktop, desktop, settings_window(services));
 }

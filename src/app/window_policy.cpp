@@ -11,8 +11,9 @@ void on_close_requested(Services& services, const std::string& label, bool& prev
     // The search window's dismissal (its session's outside click) arrives with search.
     prevent = true;
   } else if (label == "clipboard") {
-    // Its session is cancelled by the clipboard feature, once it exists.
     prevent = true;
+    if (services.clipboard_window)
+      services.clipboard_window->cancel();
     (void)services.desktop->hide(label);
   } else if (label == "preview" && services.normal) {
     // The preview feature asks its page to close itself, once it exists.
@@ -38,6 +39,8 @@ void on_window_event(Services& services, const native::WindowEvent& event, bool&
     services.system.cancel_shortcut_recording();
   if (event.kind == Kind::close_requested)
     on_close_requested(services, event.label, prevent);
+  if (event.label == "clipboard" && event.kind == Kind::focus_lost && services.clipboard_window)
+    services.clipboard_window->blurred();
   if (event.label == "main" && event.kind == Kind::focus_lost) {
     services.desktop->emit("shell-capture-focus", "null");
   }

@@ -7,6 +7,14 @@ import type { UpdateStatus } from "../shared/update-record";
 import type { JsonNode } from "../editor/json";
 import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
+import type {
+  ClipDetail,
+  ClipListing,
+  ClipMaterial,
+  ClipMode,
+  ClipSession,
+  ClipSide,
+} from "../clipboard/records";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -156,6 +164,22 @@ export interface Commands {
   agent_document: { args: { id: string; deleted: boolean }; result: AgentDocument | null };
   link_status: { args: None; result: LinkPromptStatus };
   link_click: { args: { generation: number; action: LinkClick }; result: null };
+  clipboard_ready: { args: None; result: ClipSession | null };
+  clipboard_show: { args: { session: number; advance: number; animate: boolean }; result: null };
+  clipboard_close: { args: { session: number }; result: null };
+  clipboard_list: {
+    args: { session: number; query: string; count: number };
+    result: ClipListing;
+  };
+  clipboard_layout: { args: { session: number; expanded: boolean }; result: ClipSide };
+  clipboard_material: { args: { session: number }; result: ClipMaterial };
+  clipboard_detail: { args: { session: number; id: number }; result: ClipDetail };
+  clipboard_image: { args: { session: number; id: number; full: boolean }; result: ArrayBuffer };
+  clipboard_request_access: { args: { session: number }; result: null };
+  clipboard_use: {
+    args: { session: number; ids: number[]; mode: ClipMode };
+    result: { warning: string | null };
+  };
 }
 
 // The copied-link prompt, as the host publishes it.
@@ -190,6 +214,11 @@ export interface Events {
   "window-blur": null;
   "window-moved": { x: number; y: number };
   "window-resized": { width: number; height: number };
+  "clipboard-show": ClipSession;
+  "clipboard-hide": ClipSession;
+  "clipboard-advance": ClipSession;
+  "clipboard-material": { session: number; material: ClipMaterial };
+  "clipboard-history-state": unknown;
 }
 
 export type CommandName = keyof Commands;
