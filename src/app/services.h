@@ -17,6 +17,7 @@
 #include "lab/sample.h"
 #include "native/desktop.h"
 #include "protocol/host_lease.h"
+#include "search_window/search_window.h"
 #include "shell/commands.h"
 #include "shell/context.h"
 #include "shell/host.h"
@@ -71,6 +72,8 @@ struct Services {
   std::optional<island::motion::Appearance> start_appearance;
   // The agent host: its state from the start, its listener from the setup hook.
   agent::Service agent;
+  // The floating search window's sessions; built with the desktop.
+  std::unique_ptr<search_window::SearchWindow> search;
 };
 
 }  // namespace pellora::app

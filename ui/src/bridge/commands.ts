@@ -7,6 +7,7 @@ import type { UpdateStatus } from "../shared/update-record";
 import type { JsonNode } from "../editor/json";
 import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
+import type { Anchor, Material, Results, SearchAction, Show, Target } from "../search/records";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -107,6 +108,50 @@ export interface Commands {
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };
+  "plugin:window|start_dragging": { args: None; result: null };
+  search_open: { args: { archive: string | null; anchor: Anchor | null }; result: null };
+  search_ready: { args: None; result: Show | null };
+  search_request: { args: { action: SearchAction }; result: null };
+  search_resolve: { args: { id: number; outcome: { error: string | null } }; result: null };
+  search_resize: { args: { details: boolean; expected: number }; result: Material };
+  search_close: { args: { reset: boolean; focus: boolean; expected?: number }; result: null };
+  note_search: { args: { query: string; archived: boolean; offset: number }; result: Results };
+  note_search_target: { args: { id: string; state: string; revision: number }; result: Target };
+  note_link_query: {
+    args: {
+      source: string;
+      query: string;
+      archived: boolean;
+      offset: number;
+      live: LinkOverlay[];
+    };
+    result: { items: LinkListing[]; more: boolean; nextOffset?: number | null };
+  };
+  note_link_create: {
+    args: { page: Page; base: number; target: string; block: string };
+    result: unknown;
+  };
+  note_link_confirm: {
+    args: { page: Page; target: string; block: string };
+    result: boolean;
+  };
+}
+
+// One unsaved page as the island holds it, for the link-target query.
+export interface LinkOverlay {
+  pageId: string;
+  title: string;
+  revision: number;
+  text: string;
+  files: string[];
+}
+
+export interface LinkListing {
+  pageId: string;
+  title: string;
+  summary: string;
+  state?: string;
+  revision?: number;
 }
 
 export interface Events {
@@ -128,6 +173,14 @@ export interface Events {
   "window-blur": null;
   "window-moved": { x: number; y: number };
   "window-resized": { width: number; height: number };
+  "search-material": { session: number; material: Material };
+  "search-show": Show;
+  "search-hide": { reset: boolean; session: number };
+  "search-outside": { focus: boolean; session: number };
+  "search-visibility": { opened: boolean; session: number };
+  "search-request": { id: number; session: number; action: SearchAction };
+  "search-return-focus": number;
+  "note-links-purged": null;
 }
 
 export type CommandName = keyof Commands;
