@@ -1,5 +1,6 @@
 #include "app/search_wiring.h"
 
+#include <memory>
 #include <thread>
 
 #include "app/window_factory.h"
@@ -13,10 +14,8 @@ namespace {
 
 // The plane behind the search panel, inset like the panel; the margin around it lets clicks
 // through. Only the solid material exists here.
-Result<std::string> search_material(native::Desktop& desktop) {
-  auto bounds = desktop.bounds(search_window::kLabel);
-  if (!bounds)
-    return fail(bounds.error());
+// `placed` is the size just asked for: the window manager may not have applied it yet.
+Result<std::string> search_material(native::Desktop& desktop, native::Rect placed) {
   auto theme = desktop.theme(search_window::kLabel);
   const double inset = search_window::kPanelInset;
   native::Plane plane;
@@ -24,8 +23,8 @@ Result<std::string> search_material(native::Desktop& desktop) {
   plane.light = theme && *theme == "light";
   plane.x = inset;
   plane.y = inset;
-  plane.width = std::max(1.0, bounds->width - 2 * inset);
-  plane.height = std::max(1.0, bounds->height - 2 * inset);
+  plane.width = std::max(1.0, placed.width - 2 * inset);
+  plane.height = std::max(1.0, placed.height - 2 * inset);
   plane.radius = 16;
   plane.shadow = 0.15;
   auto kind = native::set_planes(desktop, search_window::kLabel, {plane});
@@ -44,9 +43,11 @@ void connect_search_window(Services& services) {
   desk.create = [&services] { return create_window_route(services, "search", "appearance"); };
   desk.bounds = [&desktop](std::string_view label) { return desktop.bounds(label); };
   desk.displays = [&desktop] { return island::native::displays(desktop); };
-  desk.move = [&desktop](native::Rect rect) -> Status {
+  // The plane follows the size last placed; before the first resize there is none yet.
+  auto placed = std::make_shared<native::Rect>();
+  desk.move = [&desktop, placed](native::Rect rect) -> Status {
     PL_TRY(desktop.place(search_window::kLabel, rect));
-    // The plane follows the window's size; before the first resize there is none yet.
+    *placed = rect;
     return {};
   };
   desk.show_and_focus = [&desktop]() -> Status {
@@ -70,7 +71,7 @@ void connect_search_window(Services& services) {
       return fail("Motion not initialized");
     return services.motion->focus_main();
   };
-  desk.material = [&desktop] { return search_material(desktop); };
+  desk.material = [&desktop, placed] { return search_material(desktop, *placed); };
   desk.later = [&services](std::chrono::milliseconds delay, std::function<void()> job) {
     services.pool.run([&services, delay, job = std::move(job)]() mutable {
       std::this_thread::sleep_for(delay);
