@@ -16,6 +16,7 @@
 #include "app/core_commands.h"
 #include "app/document_store.h"
 #include "app/lab_windows.h"
+#include "app/search_wiring.h"
 #include "app/services.h"
 #include "app/system_wiring.h"
 #include "app/window_factory.h"
@@ -156,6 +157,7 @@ int run(std::vector<std::string> args) {
        },
        .hidden = [&services] { return services.lifecycle && services.lifecycle->hidden(); }});
   connect_system_entry(services);
+  connect_search_window(services);
   services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
     on_window_event(services, event, prevent);
   });
@@ -169,6 +171,8 @@ int run(std::vector<std::string> args) {
   (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();
   services.agent.stop();
+  if (services.search)
+    services.search->drop_requests();
   services.pool.shutdown();
   return code;
 }

@@ -23,6 +23,7 @@
 #include "link_prompt/prompt.h"
 #include "native/desktop.h"
 #include "protocol/host_lease.h"
+#include "search_window/search_window.h"
 #include "shell/commands.h"
 #include "shell/context.h"
 #include "shell/host.h"
@@ -89,6 +90,8 @@ struct Services {
   clipboard_history::store::HistoryCell clipboard_history;
   std::unique_ptr<clipboard_history::target::Seat> clipboard_seat;
   std::unique_ptr<clipboard_history::window::ClipboardWindow> clipboard_window;
+  // The floating search window's sessions; built with the desktop.
+  std::unique_ptr<search_window::SearchWindow> search;
 };
 
 }  // namespace pellora::app

@@ -8,8 +8,10 @@ using Kind = native::WindowEventKind;
 
 void on_close_requested(Services& services, const std::string& label, bool& prevent) {
   if (label == "search") {
-    // The search window's dismissal (its session's outside click) arrives with search.
+    // The view closes itself when its session is still the current one.
     prevent = true;
+    if (services.search)
+      (void)services.search->outside(true, services.search->session());
   } else if (label == "clipboard") {
     prevent = true;
     if (services.clipboard_window)
@@ -41,6 +43,8 @@ void on_window_event(Services& services, const native::WindowEvent& event, bool&
     on_close_requested(services, event.label, prevent);
   if (event.label == "clipboard" && event.kind == Kind::focus_lost && services.clipboard_window)
     services.clipboard_window->blurred();
+  if (event.label == "search" && event.kind == Kind::focus_lost && services.search)
+    services.search->blurred();
   if (event.label == "main" && event.kind == Kind::focus_lost) {
     services.desktop->emit("shell-capture-focus", "null");
   }

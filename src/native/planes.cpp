@@ -1,5 +1,6 @@
 // Material planes of floating windows: solid shapes painted behind the view, the view painted
 // inside their outlines, and an input shape that lets clicks outside them through.
+#include <algorithm>
 #include <cmath>
 
 #include "native/desktop_state.h"
@@ -50,6 +51,11 @@ void apply_shape(const Window& w) {
   int width = 0;
   int height = 0;
   gtk_window_get_size(GTK_WINDOW(w.window), &width, &height);
+  // A resize asked for with the planes may not have reached the window yet: cover the planes.
+  for (const Plane& p : w.planes) {
+    width = std::max(width, static_cast<int>(std::ceil(p.x + p.width)));
+    height = std::max(height, static_cast<int>(std::ceil(p.y + p.height)));
+  }
   cairo_surface_t* mask =
       cairo_image_surface_create(CAIRO_FORMAT_A1, std::max(width, 1), std::max(height, 1));
   cairo_t* cr = cairo_create(mask);
@@ -68,6 +74,14 @@ void apply_shape(const Window& w) {
 
 // The window manager forgets the input shape when a window is mapped again.
 gboolean on_map(GtkWidget*, GdkEvent*, gpointer data) {
+  const Window* w = static_cast<const Window*>(data);
+  if (!w->planes.empty())
+    apply_shape(*w);
+  return FALSE;
+}
+
+// A resize reaches the window after the planes were set: the shape follows the new size.
+gboolean on_resized(GtkWidget*, GdkEventConfigure*, gpointer data) {
   const Window* w = static_cast<const Window*>(data);
   if (!w->planes.empty())
     apply_shape(*w);
@@ -113,6 +127,7 @@ Result<int> set_planes(Desktop& desktop, std::string_view label, std::vector<Pla
   if (!g_object_get_data(G_OBJECT(w->window), "pellora-planes")) {
     g_object_set_data(G_OBJECT(w->window), "pellora-planes", w);
     g_signal_connect(w->window, "map-event", G_CALLBACK(on_map), w);
+    g_signal_connect_after(w->window, "configure-event", G_CALLBACK(on_resized), w);
   }
   w->planes = std::move(planes);
   apply_shape(*w);

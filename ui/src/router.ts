@@ -35,6 +35,7 @@ const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   sample: () => import("./lab/App.svelte"),
   island: () => import("./island/IslandView.svelte"),
   clipboard: () => import("./clipboard/ClipboardView.svelte"),
+  search: () => import("./search/SearchWindow.svelte"),
 };
 
 const rootClasses: Partial<Record<ViewKind, string>> = {

@@ -15,6 +15,7 @@ import type {
   ClipSession,
   ClipSide,
 } from "../clipboard/records";
+import type { Anchor, Material, Results, SearchAction, Show, Target } from "../search/records";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -180,7 +181,52 @@ export interface Commands {
     args: { session: number; ids: number[]; mode: ClipMode };
     result: { warning: string | null };
   };
+  "plugin:window|start_dragging": { args: None; result: null };
+  search_open: { args: { archive: string | null; anchor: Anchor | null }; result: null };
+  search_ready: { args: None; result: Show | null };
+  search_request: { args: { action: SearchAction }; result: null };
+  search_resolve: { args: { id: number; outcome: { error: string | null } }; result: null };
+  search_resize: { args: { details: boolean; expected: number }; result: Material };
+  search_close: { args: { reset: boolean; focus: boolean; expected?: number }; result: null };
+  note_search: { args: { query: string; archived: boolean; offset: number }; result: Results };
+  note_search_target: { args: { id: string; state: string; revision: number }; result: Target };
+  note_link_query: {
+    args: {
+      source: string;
+      query: string;
+      archived: boolean;
+      offset: number;
+      live: LinkOverlay[];
+    };
+    result: { items: LinkListing[]; more: boolean; nextOffset?: number | null };
+  };
+  note_link_create: {
+    args: { page: Page; base: number; target: string; block: string };
+    result: unknown;
+  };
+  note_link_confirm: {
+    args: { page: Page; target: string; block: string };
+    result: boolean;
+  };
 }
+
+// One unsaved page as the island holds it, for the link-target query.
+export interface LinkOverlay {
+  pageId: string;
+  title: string;
+  revision: number;
+  text: string;
+  files: string[];
+}
+
+export interface LinkListing {
+  pageId: string;
+  title: string;
+  summary: string;
+  state?: string;
+  revision?: number;
+}
+
 
 // The copied-link prompt, as the host publishes it.
 export type LinkPhase = "none" | "topPrompt" | "sideIcon" | "sideCard";
@@ -219,6 +265,14 @@ export interface Events {
   "clipboard-advance": ClipSession;
   "clipboard-material": { session: number; material: ClipMaterial };
   "clipboard-history-state": unknown;
+  "search-material": { session: number; material: Material };
+  "search-show": Show;
+  "search-hide": { reset: boolean; session: number };
+  "search-outside": { focus: boolean; session: number };
+  "search-visibility": { opened: boolean; session: number };
+  "search-request": { id: number; session: number; action: SearchAction };
+  "search-return-focus": number;
+  "note-links-purged": null;
 }
 
 export type CommandName = keyof Commands;

@@ -7,4 +7,9 @@ export interface EditorApi {
   canSwitch(): boolean;
   isImporting(): boolean;
   focus(): void;
+  // The search window's cooperation: menus away before it opens, its terms shown after.
+  prepareSearch(): void;
+  locateSearch(terms: string[], fileNames: ReadonlyMap<string, string>): void;
+  clearSearchHighlight(): void;
+  scrollToTop(): void;
 }

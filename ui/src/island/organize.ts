@@ -19,6 +19,8 @@ export class Organizer {
   toast: Toast | null = null;
   private toastTimer: ReturnType<typeof setTimeout> | undefined;
   linkEpoch = 0;
+  // Hears the pages an applied change moved, for the windows that show links to them.
+  onSettled: (changedIds: string[]) => void = () => {};
 
   constructor(private readonly session: IslandSession) {}
 
@@ -68,6 +70,7 @@ export class Organizer {
     const store = s.store;
     if (!nav || !store) return;
     this.linkEpoch += 1;
+    this.onSettled(result.changedIds);
     store.forget(result.changedIds);
     nav.replace(result.index.pages, result.index.settings.currentPage);
     store.preferences({ ...store.settings, currentPage: nav.current });

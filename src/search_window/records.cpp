@@ -1,0 +1,133 @@
+#include "search_window/records.h"
+
+#include <array>
+#include <string_view>
+
+#include "island/required_field.h"
+
+namespace pellora::search_window {
+
+namespace {
+
+using island::read_required;
+
+// Refuses members beyond "type" and the action's own.
+Status only(const json::Value& object, std::initializer_list<std::string_view> keys) {
+  for (const auto& [key, value] : object.as_object()) {
+    (void)value;
+    bool known = key == "type";
+    for (std::string_view k : keys)
+      known = known || key == k;
+    if (!known)
+      return fail("unknown field `" + key + "`");
+  }
+  return {};
+}
+
+void key(std::string& out, std::string_view name) {
+  out += ',';
+  json::write_string(out, name);
+  out += ':';
+}
+
+}  // namespace
+
+Status json_read(const json::Value& v, Anchor& out) {
+  if (!v.is_object())
+    return json::mismatch(v, "an object");
+  std::array<std::pair<std::string_view, double*>, 4> fields{
+      {{"x", &out.x}, {"y", &out.y}, {"width", &out.width}, {"height", &out.height}}};
+  for (auto& [name, target] : fields) {
+    const json::Value* item = v.find(name);
+    if (!item)
+      return fail("missing field `" + std::string(name) + "`");
+    if (!item->is_number())
+      return fail("field `" + std::string(name) + "`: expected a number");
+    *target = item->as_double();
+  }
+  return {};
+}
+
+void json_write(std::string& out, const Anchor& a) {
+  out += "{\"x\":";
+  json::write_double(out, a.x);
+  out += ",\"y\":";
+  json::write_double(out, a.y);
+  out += ",\"width\":";
+  json::write_double(out, a.width);
+  out += ",\"height\":";
+  json::write_double(out, a.height);
+  out += '}';
+}
+
+Status json_read(const json::Value& v, Action& out) {
+  if (!v.is_object())
+    return json::mismatch(v, "an object");
+  std::string type;
+  PL_TRY(read_required(v, "type", type));
+  if (type == "prepare") {
+    PL_TRY(only(v, {}));
+    out.kind = action::Prepare{};
+  } else if (type == "navigate") {
+    PL_TRY(only(v, {"id", "state", "revision", "query"}));
+    action::Navigate n;
+    PL_TRY(read_required(v, "id", n.id));
+    PL_TRY(read_required(v, "state", n.state));
+    PL_TRY(read_required(v, "revision", n.revision));
+    PL_TRY(read_required(v, "query", n.query));
+    out.kind = std::move(n);
+  } else if (type == "restore") {
+    PL_TRY(only(v, {"id", "revision"}));
+    action::Restore r;
+    PL_TRY(read_required(v, "id", r.id));
+    PL_TRY(read_required(v, "revision", r.revision));
+    out.kind = std::move(r);
+  } else {
+    return fail("unknown action type `" + type + "`");
+  }
+  return {};
+}
+
+void json_write(std::string& out, const Action& a) {
+  out += "{\"type\":";
+  if (std::holds_alternative<action::Prepare>(a.kind)) {
+    out += "\"prepare\"";
+  } else if (const auto* n = std::get_if<action::Navigate>(&a.kind)) {
+    out += "\"navigate\"";
+    key(out, "id");
+    json::write_string(out, n->id);
+    key(out, "state");
+    json::write_string(out, n->state);
+    key(out, "revision");
+    out += std::to_string(n->revision);
+    key(out, "query");
+    json::write_string(out, n->query);
+  } else if (const auto* r = std::get_if<action::Restore>(&a.kind)) {
+    out += "\"restore\"";
+    key(out, "id");
+    json::write_string(out, r->id);
+    key(out, "revision");
+    out += std::to_string(r->revision);
+  }
+  out += '}';
+}
+
+Status json_read(const json::Value& v, Outcome& out) {
+  if (!v.is_object())
+    return json::mismatch(v, "an object");
+  out.error.reset();
+  if (const json::Value* error = v.find("error"))
+    PL_TRY(json::read(*error, out.error));
+  return {};
+}
+
+void json_write(std::string& out, const Outcome& o) {
+  out += "{\"error\":";
+  if (o.error)
+    json::write_string(out, *o.error);
+  else
+    out += "null";
+  out += '}';
+}
+
+}  // namespace pellora::search_window
