@@ -13,6 +13,7 @@
 #include "app/context_thread.h"
 #include "app/core_commands.h"
 #include "app/document_store.h"
+#include "app/files_wiring.h"
 #include "app/lab_windows.h"
 #include "app/services.h"
 #include "app/system_wiring.h"
@@ -61,6 +62,7 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
 Status setup(Services& services) {
   install_quit_paths(services);
   open_document_store(services);
+  register_file_commands(services);
   register_appearance_commands(services);
   services.start_appearance = startup_appearance(services);
   island::register_window_commands(services.commands, *services.motion, *services.store_road,

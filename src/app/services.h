@@ -12,6 +12,7 @@
 
 #include "agent/service.h"
 #include "base/pool.h"
+#include "files/commands.h"
 #include "image/import_slot.h"
 #include "island/motion.h"
 #include "lab/sample.h"
@@ -66,6 +67,8 @@ struct Services {
   std::unique_ptr<storage::Storage> store;
   std::optional<storage::Road> store_road;
   std::optional<storage::AssetCommands> asset_road;
+  // The file commands' roads, registered with the store's commands.
+  std::optional<files::FileCommands> file_road;
   // The appearance record read in the setup hook, for the island's first controller; later
   // controllers carry over the values of the earlier one.
   std::optional<island::motion::Appearance> start_appearance;

@@ -1,5 +1,8 @@
 // What the island view asks of the mounted editor. Until one is mounted the view holds none and
 // every check below counts as passed.
+import type { JsonNode } from "../editor/json";
+import type { DropTarget } from "./drops";
+
 export interface EditorApi {
   activatePage(id: string): void;
   invalidatePages(ids: readonly string[]): void;
@@ -7,4 +10,9 @@ export interface EditorApi {
   canSwitch(): boolean;
   isImporting(): boolean;
   focus(): void;
+  // Drops: the insertion point under the pointer (with its drop line), and the insert itself.
+  dropAnchor(x: number, y: number): number;
+  clearDrop(): void;
+  trackDrop(target: DropTarget): () => void;
+  insertDropped(target: DropTarget, nodes: JsonNode[]): string[];
 }
