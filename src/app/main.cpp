@@ -15,6 +15,7 @@
 #include "app/document_store.h"
 #include "app/files_wiring.h"
 #include "app/lab_windows.h"
+#include "app/preview_wiring.h"
 #include "app/services.h"
 #include "app/system_wiring.h"
 #include "app/window_factory.h"
@@ -63,6 +64,7 @@ Status setup(Services& services) {
   install_quit_paths(services);
   open_document_store(services);
   register_file_commands(services);
+  register_preview(services);
   register_appearance_commands(services);
   services.start_appearance = startup_appearance(services);
   island::register_window_commands(services.commands, *services.motion, *services.store_road,
@@ -146,6 +148,8 @@ int run(std::vector<std::string> args) {
   int code = services.desktop->run();
   (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();
+  if (services.preview)
+    services.preview->stop();
   services.agent.stop();
   services.pool.shutdown();
   return code;

@@ -17,6 +17,7 @@
 #include "island/motion.h"
 #include "lab/sample.h"
 #include "native/desktop.h"
+#include "preview/preview.h"
 #include "protocol/host_lease.h"
 #include "shell/commands.h"
 #include "shell/context.h"
@@ -69,6 +70,8 @@ struct Services {
   std::optional<storage::AssetCommands> asset_road;
   // The file commands' roads, registered with the store's commands.
   std::optional<files::FileCommands> file_road;
+  // The image preview window's selection and life.
+  std::unique_ptr<preview::Preview> preview;
   // The appearance record read in the setup hook, for the island's first controller; later
   // controllers carry over the values of the earlier one.
   std::optional<island::motion::Appearance> start_appearance;
