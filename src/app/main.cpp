@@ -15,7 +15,9 @@
 #include "app/context_thread.h"
 #include "app/core_commands.h"
 #include "app/document_store.h"
+#include "app/files_wiring.h"
 #include "app/lab_windows.h"
+#include "app/preview_wiring.h"
 #include "app/search_wiring.h"
 #include "app/services.h"
 #include "app/system_wiring.h"
@@ -64,6 +66,8 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
 Status setup(Services& services) {
   install_quit_paths(services);
   open_document_store(services);
+  register_file_commands(services);
+  register_preview(services);
   register_appearance_commands(services);
   build_clipboard_capture(services);
   services.start_appearance = startup_appearance(services);
@@ -170,6 +174,8 @@ int run(std::vector<std::string> args) {
   stop_clipboard_capture(services);
   (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();
+  if (services.preview)
+    services.preview->stop();
   services.agent.stop();
   if (services.search)
     services.search->drop_requests();

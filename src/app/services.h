@@ -16,12 +16,14 @@
 #include "clipboard_history/store.h"
 #include "clipboard_history/target.h"
 #include "clipboard_history/window.h"
+#include "files/commands.h"
 #include "image/import_slot.h"
 #include "island/lifecycle_service.h"
 #include "island/motion.h"
 #include "lab/sample.h"
 #include "link_prompt/prompt.h"
 #include "native/desktop.h"
+#include "preview/preview.h"
 #include "protocol/host_lease.h"
 #include "search_window/search_window.h"
 #include "shell/commands.h"
@@ -75,6 +77,10 @@ struct Services {
   std::unique_ptr<storage::Storage> store;
   std::optional<storage::Road> store_road;
   std::optional<storage::AssetCommands> asset_road;
+  // The file commands' roads, registered with the store's commands.
+  std::optional<files::FileCommands> file_road;
+  // The image preview window's selection and life.
+  std::unique_ptr<preview::Preview> preview;
   // The appearance record read in the setup hook, for the island's first controller; later
   // controllers carry over the values of the earlier one.
   std::optional<island::motion::Appearance> start_appearance;

@@ -112,6 +112,10 @@ class Desktop : public MainQueue, public shell::Events {
   Status hide(std::string_view label);
   // Asks to close, as the window manager would: the listener sees close_requested first.
   Status request_close(std::string_view label);
+  // Destroys the window without asking; the listener sees destroyed and the label is free.
+  Status destroy(std::string_view label);
+  bool minimized(std::string_view label) const;
+  Status unminimize(std::string_view label);
   // Takes keyboard focus without waiting for it (focus is asynchronous on X11; ask focused()
   // later). Remembers the foreign window that had the focus before.
   Status focus(std::string_view label);

@@ -36,6 +36,7 @@ const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   island: () => import("./island/IslandView.svelte"),
   clipboard: () => import("./clipboard/ClipboardView.svelte"),
   search: () => import("./search/SearchWindow.svelte"),
+  preview: () => import("./preview/PreviewView.svelte"),
 };
 
 const rootClasses: Partial<Record<ViewKind, string>> = {

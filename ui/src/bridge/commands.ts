@@ -16,6 +16,7 @@ import type {
   ClipSide,
 } from "../clipboard/records";
 import type { Anchor, Material, Results, SearchAction, Show, Target } from "../search/records";
+import type { PreviewLayout } from "../preview/geometry";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -134,6 +135,21 @@ export interface Commands {
   files_choose: { args: { referenceOnly: boolean }; result: FileInput | null };
   files_paste: { args: { ticket?: string }; result: FileInput | null };
   preview_open: { args: { id: string }; result: null };
+  preview_current: { args: None; result: { token: number; width: number; height: number } };
+  preview_prepare: { args: None; result: PreviewLayout };
+  preview_asset: { args: { token: number }; result: ArrayBuffer };
+  preview_region: {
+    args: { token: number; bounds: [number, number, number, number] };
+    result: [number, number, number, number] | null;
+  };
+  preview_press: { args: None; result: null };
+  preview_material: {
+    args: { token: number; rect: [number, number, number, number]; dpi: number; cached: boolean };
+    result: ArrayBuffer;
+  };
+  preview_material_stop: { args: None; result: null };
+  "plugin:window|minimize": { args: None; result: null };
+  "plugin:window|is_minimized": { args: None; result: boolean };
   image_drag: { args: { id: string }; result: null };
   open_web_link: { args: { url: string }; result: null };
   note_link_metadata: { args: { ids: string[] }; result: NoteLinkMetadata[] };
@@ -259,6 +275,9 @@ export interface Events {
   "link-prompt": LinkPromptStatus;
   "window-blur": null;
   "window-moved": { x: number; y: number };
+  "preview-changed": number;
+  "preview-close": [number, boolean];
+  "preview-material-dirty": null;
   "window-resized": { width: number; height: number };
   "clipboard-show": ClipSession;
   "clipboard-hide": ClipSession;
