@@ -16,6 +16,8 @@
 #include "island/motion.h"
 #include "lab/sample.h"
 #include "native/desktop.h"
+#include "organizer/organizer.h"
+#include "platform/fonts.h"
 #include "protocol/host_lease.h"
 #include "shell/commands.h"
 #include "shell/context.h"
@@ -69,6 +71,10 @@ struct Services {
   // The appearance record read in the setup hook, for the island's first controller; later
   // controllers carry over the values of the earlier one.
   std::optional<island::motion::Appearance> start_appearance;
+  // The settings window's organization requests, carried out by the main window.
+  organizer::Organizer organizer;
+  // The installed font families, read once they are first asked for.
+  platform::fonts::FamilyCache fonts;
   // The agent host: its state from the start, its listener from the setup hook.
   agent::Service agent;
 };

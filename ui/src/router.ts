@@ -34,6 +34,7 @@ type ViewModule = { default: Component<Record<string, never>> };
 const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   sample: () => import("./lab/App.svelte"),
   island: () => import("./island/IslandView.svelte"),
+  settings: () => import("./settings/SettingsApp.svelte"),
 };
 
 const rootClasses: Partial<Record<ViewKind, string>> = {

@@ -7,6 +7,7 @@ import type { UpdateStatus } from "../shared/update-record";
 import type { JsonNode } from "../editor/json";
 import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
+import type * as S from "../settings/records";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -107,6 +108,43 @@ export interface Commands {
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };
+  // The settings window's own.
+  "plugin:app|version": { args: None; result: string };
+  "plugin:window|minimize": { args: None; result: null };
+  "plugin:window|toggle_maximize": { args: None; result: null };
+  "plugin:window|is_maximized": { args: None; result: boolean };
+  "plugin:window|start_dragging": { args: None; result: null };
+  settings_info: { args: None; result: Settings };
+  font_families: { args: None; result: string[] };
+  window_controls: { args: None; result: S.WindowControls };
+  window_configure: { args: { change: S.WindowChange }; result: S.WindowControls };
+  clipboard_settings: { args: None; result: S.HistorySettings };
+  clipboard_configure: {
+    args: { limit: number; confirmed: S.HistorySettings | null };
+    result: { settings: S.HistorySettings; saved: boolean; removeCount: number };
+  };
+  system_status: { args: None; result: S.SystemStatus };
+  system_configure: { args: S.Bindings; result: S.SystemStatus };
+  system_autostart: { args: { enabled: boolean }; result: S.SystemStatus };
+  system_shortcut_recording: { args: { recording: boolean }; result: null };
+  link_status: { args: None; result: { enabled: boolean; configurationError?: string | null } };
+  link_configure: { args: { enabled: boolean }; result: { enabled: boolean } };
+  agent_installation: { args: { bundle?: string }; result: string };
+  organization_request: {
+    args: { change: S.SettingsChange };
+    result: { undo: string | null; error: string | null };
+  };
+  appearance_material_status: { args: None; result: S.MaterialStatus };
+  icon_library_list: { args: None; result: S.LibraryEntry[] };
+  icon_library_import: { args: Bytes; result: S.ImportedIcon };
+  icon_library_save: {
+    args: { entry: S.LibraryEntry; revision: number };
+    result: { entry: S.LibraryEntry; appearance: Appearance };
+  };
+  icon_library_delete: {
+    args: { id: string; revision: number };
+    result: { entry: S.LibraryEntry; appearance: Appearance };
+  };
 }
 
 export interface Events {
@@ -128,6 +166,11 @@ export interface Events {
   "window-blur": null;
   "window-moved": { x: number; y: number };
   "window-resized": { width: number; height: number };
+  "settings-navigate": string | { section: string; pageId?: string };
+  "organization-changed": unknown;
+  "system-shortcut-recorded": string;
+  "appearance-material-status": S.MaterialStatus;
+  "icon-library-changed": null;
 }
 
 export type CommandName = keyof Commands;
