@@ -10,6 +10,7 @@ type Loader = () => Promise<SectionModule>;
 // Each view declares its own props; the window hands them over as it renders the view.
 const view = (load: () => Promise<{ default: unknown }>) => load as unknown as Loader;
 const loaders: Partial<Record<SectionName, Loader>> = {
+  appearance: view(() => import("./appearance/AppearanceView.svelte")),
   updates: view(() => import("./settings/UpdatesPage.svelte")),
   licenses: view(() => import("./settings/LicensesPage.svelte")),
   tools: view(() => import("./settings/ToolsPage.svelte")),

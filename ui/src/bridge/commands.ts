@@ -136,6 +136,7 @@ export interface Commands {
   };
   appearance_material_status: { args: None; result: S.MaterialStatus };
   icon_library_list: { args: None; result: S.LibraryEntry[] };
+  icon_library_get: { args: { id: string }; result: S.LibraryEntry };
   icon_library_import: { args: Bytes; result: S.ImportedIcon };
   icon_library_save: {
     args: { entry: S.LibraryEntry; revision: number };

@@ -6,13 +6,30 @@ const CONTROL =
 
 let marked: { element: HTMLElement; timer: ReturnType<typeof setTimeout> } | null = null;
 
-export function locate(element: HTMLElement): void {
-  element.scrollIntoView?.({ block: "center", behavior: "instant" });
+const SETTLE_MS = 1000;
+
+function focusFirst(element: HTMLElement): void {
   const control = element.querySelector<HTMLElement>(CONTROL);
   if (control) control.focus({ preventScroll: true });
   else {
     if (!element.hasAttribute("tabindex")) element.setAttribute("tabindex", "-1");
     element.focus({ preventScroll: true });
+  }
+}
+
+// A view that is still reading its state may replace the focused control; for a moment the
+// focus follows into the new one, unless the user has moved on (`current` turns false).
+export function locate(element: HTMLElement, current: () => boolean = () => true): void {
+  element.scrollIntoView?.({ block: "center", behavior: "instant" });
+  focusFirst(element);
+  if (typeof MutationObserver === "function") {
+    const watch = new MutationObserver(() => {
+      const lost = !element.contains(document.activeElement);
+      if (lost && current() && element.isConnected && document.activeElement === document.body)
+        focusFirst(element);
+    });
+    watch.observe(element, { childList: true, subtree: true });
+    setTimeout(() => watch.disconnect(), SETTLE_MS);
   }
   if (marked) {
     clearTimeout(marked.timer);
