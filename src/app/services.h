@@ -24,6 +24,8 @@
 #include "link_prompt/prompt.h"
 #include "native/desktop.h"
 #include "preview/preview.h"
+#include "organizer/organizer.h"
+#include "platform/fonts.h"
 #include "protocol/host_lease.h"
 #include "search_window/search_window.h"
 #include "shell/commands.h"
@@ -84,6 +86,10 @@ struct Services {
   // The appearance record read in the setup hook, for the island's first controller; later
   // controllers carry over the values of the earlier one.
   std::optional<island::motion::Appearance> start_appearance;
+  // The settings window's organization requests, carried out by the main window.
+  organizer::Organizer organizer;
+  // The installed font families, read once they are first asked for.
+  platform::fonts::FamilyCache fonts;
   // The agent host: its state from the start, its listener from the setup hook.
   agent::Service agent;
   // The clipboard capture over the X selection; absent outside normal mode or without one.

@@ -37,6 +37,7 @@ const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   clipboard: () => import("./clipboard/ClipboardView.svelte"),
   search: () => import("./search/SearchWindow.svelte"),
   preview: () => import("./preview/PreviewView.svelte"),
+  settings: () => import("./settings/SettingsApp.svelte"),
 };
 
 const rootClasses: Partial<Record<ViewKind, string>> = {

@@ -17,6 +17,7 @@ import type {
 } from "../clipboard/records";
 import type { Anchor, Material, Results, SearchAction, Show, Target } from "../search/records";
 import type { PreviewLayout } from "../preview/geometry";
+import type * as S from "../settings/records";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -224,6 +225,42 @@ export interface Commands {
     args: { page: Page; target: string; block: string };
     result: boolean;
   };
+  // The settings window's own.
+  "plugin:app|version": { args: None; result: string };
+  "plugin:window|minimize": { args: None; result: null };
+  "plugin:window|toggle_maximize": { args: None; result: null };
+  "plugin:window|is_maximized": { args: None; result: boolean };
+  settings_info: { args: None; result: Settings };
+  font_families: { args: None; result: string[] };
+  window_controls: { args: None; result: S.WindowControls };
+  window_configure: { args: { change: S.WindowChange }; result: S.WindowControls };
+  clipboard_settings: { args: None; result: S.HistorySettings };
+  clipboard_configure: {
+    args: { limit: number; confirmed: S.HistorySettings | null };
+    result: { settings: S.HistorySettings; saved: boolean; removeCount: number };
+  };
+  system_status: { args: None; result: S.SystemStatus };
+  system_configure: { args: S.Bindings; result: S.SystemStatus };
+  system_autostart: { args: { enabled: boolean }; result: S.SystemStatus };
+  system_shortcut_recording: { args: { recording: boolean }; result: null };
+  link_configure: { args: { enabled: boolean }; result: { enabled: boolean } };
+  agent_installation: { args: { bundle?: string }; result: string };
+  organization_request: {
+    args: { change: S.SettingsChange };
+    result: { undo: string | null; error: string | null };
+  };
+  appearance_material_status: { args: None; result: S.MaterialStatus };
+  icon_library_list: { args: None; result: S.LibraryEntry[] };
+  icon_library_get: { args: { id: string }; result: S.LibraryEntry };
+  icon_library_import: { args: Bytes; result: S.ImportedIcon };
+  icon_library_save: {
+    args: { entry: S.LibraryEntry; revision: number };
+    result: { entry: S.LibraryEntry; appearance: Appearance };
+  };
+  icon_library_delete: {
+    args: { id: string; revision: number };
+    result: { entry: S.LibraryEntry; appearance: Appearance };
+  };
 }
 
 // One unsaved page as the island holds it, for the link-target query.
@@ -292,6 +329,11 @@ export interface Events {
   "search-request": { id: number; session: number; action: SearchAction };
   "search-return-focus": number;
   "note-links-purged": null;
+  "settings-navigate": string | { section: string; pageId?: string };
+  "organization-changed": unknown;
+  "system-shortcut-recorded": string;
+  "appearance-material-status": S.MaterialStatus;
+  "icon-library-changed": null;
 }
 
 export type CommandName = keyof Commands;

@@ -1,0 +1,222 @@
+// The settings window through the real program: every category and the search, controls that
+// change the running application, the archive browser, and how it looks at its default and its
+// smallest size.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { By } from "selenium-webdriver";
+import { RunningApp } from "./lib/app.ts";
+import { switchToWindow } from "./lib/driver.ts";
+import { key } from "./lib/input.ts";
+import { callHost } from "./lib/page.ts";
+import { pelloraBuilt } from "./lib/pellora.ts";
+import { Rig } from "./lib/rig.ts";
+import { windowShot } from "./lib/shots.ts";
+import { clickElement, element, waitForShown, type ShownWindow } from "./lib/views.ts";
+import { waitFor } from "./lib/wait.ts";
+import { check } from "./lib/exec.ts";
+
+const skip = pelloraBuilt() ? false : "pellora is not built";
+
+const CATEGORIES = [
+  ["appearance", "外观"],
+  ["general", "通用"],
+  ["position", "位置与窗口"],
+  ["editing", "便笺与编辑"],
+  ["interaction", "交互与快捷键"],
+  ["tools", "快捷动作与工具"],
+  ["privacy", "隐私与数据"],
+  ["about", "关于与更新"],
+] as const;
+
+describe("settings window", { skip }, () => {
+  let rig: Rig;
+  let app: RunningApp;
+  let win: ShownWindow;
+
+  const heading = async () => (await element(app.driver, "h1")).getText();
+  const click = async (css: string) =>
+    clickElement(rig.display, win.box, await element(app.driver, css));
+  // The lazy view has loaded and the fonts are ready.
+  const settled = () =>
+    waitFor("the settings view to settle", async () =>
+      app.driver.executeScript(
+        `return document.fonts.status === "loaded" &&
+           document.querySelector("main")?.getAttribute("aria-busy") === "false";`,
+      ),
+    );
+  const shot = (name: string) => windowShot(rig.display, win.id, `settings-${name}`);
+  const host = async (name: string, args: unknown = {}) => {
+    const answer = await callHost(app.driver, name, args);
+    assert.equal(answer.status, 200, `${name}: ${answer.text}`);
+    return JSON.parse(answer.text || "null");
+  };
+
+  before(async () => {
+    rig = await Rig.start({ compositor: true });
+    app = await RunningApp.start(rig);
+    await switchToWindow(app.driver, "main");
+    await host("settings_open", { section: "general" });
+    await switchToWindow(app.driver, "settings");
+    const pid = await app.pellora.program.pid();
+    win = await waitForShown(rig.display, pid, (w) => w.title === "Pellora · 设置", "settings");
+  });
+  after(async () => {
+    await app?.stop();
+    await rig?.stop();
+  });
+
+  test("every category shows its heading and contents", async () => {
+    await waitFor("the general heading", async () => (await heading()) === "通用");
+    for (const [id, name] of CATEGORIES) {
+      const buttons = await app.driver.findElements(By.css("nav .category"));
+      const index = CATEGORIES.findIndex(([other]) => other === id);
+      await clickElement(rig.display, win.box, buttons[index]);
+      await waitFor(`the ${name} heading`, async () => (await heading()) === name);
+      await settled();
+      await shot(`category-${id}`);
+    }
+  });
+
+  test("the search finds settings and locates the chosen one", async () => {
+    const field = await element(app.driver, "nav input[role=combobox]");
+    await field.click();
+    await field.sendKeys("快捷键");
+    const names = async () =>
+      Promise.all(
+        (await app.driver.findElements(By.css("#settings-search-results .name"))).map((n) =>
+          n.getText(),
+        ),
+      );
+    await waitFor("shortcut results", async () => (await names()).includes("剪贴板快速收集快捷键"));
+    await shot("search-results");
+    await field.sendKeys(" 收集");
+    await waitFor("one result", async () => (await names()).join() === "剪贴板快速收集快捷键");
+    await field.sendKeys("\uE007");
+    await waitFor("the interaction heading", async () => (await heading()) === "交互与快捷键");
+    const focused = await waitFor("the located shortcut row", async () =>
+      app.driver.executeScript(
+        `return document.activeElement?.closest("#setting-collect-shortcut") ? true : undefined;`,
+      ),
+    );
+    assert.equal(focused, true);
+    await settled();
+    await shot("located-shortcut");
+    await field.sendKeys("没有这种设置");
+    await element(app.driver, ".empty strong");
+    await key(rig.display, "Escape");
+    await waitFor("a cleared search", async () => (await field.getAttribute("value")) === "");
+  });
+
+  test("a control changes the running application", async () => {
+    await click("nav .category:nth-of-type(1)");
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[4]);
+    const before = await host("appearance_get");
+    await click("#setting-motion [role=switch]");
+    await waitFor("animations off in the host", async () => {
+      const now = await host("appearance_get");
+      return now.animations === !before.animations && now.revision > before.revision;
+    });
+    const shown = await (
+      await element(app.driver, "#setting-motion [role=switch]")
+    ).getAttribute("aria-checked");
+    assert.equal(shown, String(!before.animations));
+    await click("#setting-motion [role=switch]");
+    await waitFor("animations back", async () => (await host("appearance_get")).animations);
+  });
+
+  test("an archived page is read, moved back and the move undone", async () => {
+    await switchToWindow(app.driver, "main");
+    const index = await host("storage_index");
+    const page = await host("storage_page", { id: index.pages[0].pageId });
+    await host("organization_apply", {
+      change: {
+        kind: "move",
+        id: page.pageId,
+        revision: page.revision,
+        from: "daily",
+        to: "archived",
+        blank: crypto.randomUUID(),
+      },
+      silent: true,
+    });
+    await switchToWindow(app.driver, "settings");
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[6]);
+    await click("#setting-archived");
+    await waitFor("the archive heading", async () => (await heading()) === "已归档");
+    const entry = await element(app.driver, `[data-page-id="${page.pageId}"]`);
+    await settled();
+    await shot("archive-list");
+    await clickElement(rig.display, win.box, entry);
+    await element(app.driver, ".reader-title");
+    await waitFor("the page to load", async () =>
+      app.driver.executeScript(`return !document.querySelector(".reader .loading");`),
+    );
+    await shot("archive-reader");
+    const feedback = (text: string) =>
+      waitFor(`the feedback ${text}`, async () => {
+        const found = await app.driver.findElements(By.css(".feedback span"));
+        return found.length > 0 && (await found[0].getText()) === text;
+      });
+    const openReader = async () => {
+      await clickElement(
+        rig.display,
+        win.box,
+        await element(app.driver, `[data-page-id="${page.pageId}"]`),
+      );
+      await waitFor("the page to load", async () =>
+        app.driver.executeScript(`return !document.querySelector(".reader .loading");`),
+      );
+    };
+    // Delete from the reader's menu, then undo: the page is back in the archive.
+    await click("[data-reader-menu-button]");
+    await click(".menu-list [role=menuitem]");
+    await feedback("已移到最近删除");
+    await shot("archive-deleted");
+    await click(".feedback .link-button");
+    await feedback("已撤销");
+    await openReader();
+    // Moving back to the daily list offers no undo.
+    await click(".reader .settings-button.primary");
+    await feedback("已移回日常便笺");
+    await element(app.driver, ".empty strong");
+    await shot("archive-moved");
+    assert.equal((await app.driver.findElements(By.css(".feedback .link-button"))).length, 0);
+    await key(rig.display, "Escape");
+    await waitFor("back on privacy", async () => (await heading()) === "隐私与数据");
+  });
+
+  test("the licences name the shipped components with their notices", async () => {
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[7]);
+    await click("#setting-licenses button");
+    await waitFor("the licences heading", async () => (await heading()) === "开源许可");
+    const names = await waitFor("the notices", async () => {
+      const found = await app.driver.findElements(By.css("details .name"));
+      return found.length > 5 ? Promise.all(found.map((n) => n.getText())) : undefined;
+    });
+    for (const name of ["svelte", "@tiptap/core", "SQLite", "WebKitGTK"])
+      assert.ok(names.includes(name), name);
+    await click("details summary");
+    await settled();
+    await shot("licenses");
+  });
+
+  test("looks whole at the smallest size", async () => {
+    await check("xdotool", ["windowsize", win.id, "420", "400"], { env: rig.display.env });
+    await waitFor("the small window", async () =>
+      app.driver.executeScript(`return innerWidth <= 430 && innerHeight <= 410;`),
+    );
+    for (const index of [0, 2, 4]) {
+      const buttons = await app.driver.findElements(By.css("nav .category"));
+      await app.driver.executeScript("arguments[0].click()", buttons[index]);
+      await settled();
+      await shot(`small-${index}`);
+    }
+    const overflow = await app.driver.executeScript(
+      `return document.querySelector(".content").scrollWidth > document.querySelector(".content").clientWidth;`,
+    );
+    assert.equal(overflow, false);
+  });
+});
