@@ -26,6 +26,7 @@
 #include "storage/store.h"
 #include "system_entry/service.h"
 #include "system_entry/settings_open.h"
+#include "updates/check.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -71,6 +72,8 @@ struct Services {
   std::optional<island::motion::Appearance> start_appearance;
   // The agent host: its state from the start, its listener from the setup hook.
   agent::Service agent;
+  // Scheduled update checks, from the setup hook; stopped before the desktop goes.
+  std::unique_ptr<updates::Scheduler> update_scheduler;
 };
 
 }  // namespace pellora::app
