@@ -35,7 +35,13 @@ const UNREACHABLE = "无法连接更新服务，请检查网络连接后重试�
 const NOT_INSTALLED = "未能启动安装程序。当前内容已保存，可重试或从官网下载完整安装包修复。";
 const PILL_HALF_HEIGHT = 12;
 
-type Status = { phase: string; version: string | null; bytes: number; downloaded: number; error: string };
+type Status = {
+  phase: string;
+  version: string | null;
+  bytes: number;
+  downloaded: number;
+  error: string;
+};
 
 // Keeps every "update-state" the page receives.
 const RECORD_STATES = `
@@ -157,8 +163,15 @@ describe("signed updates", { skip }, () => {
       (w) => w.title.startsWith("Pellora") && w.box.y === 0,
       "the island",
     );
-    await clickAt(rig.display, island.box.x + island.box.width / 2, island.box.y + PILL_HALF_HEIGHT);
-    await waitFor("the island to take the keyboard", async () => (await activeWindow(rig.display)) === island.id);
+    await clickAt(
+      rig.display,
+      island.box.x + island.box.width / 2,
+      island.box.y + PILL_HALF_HEIGHT,
+    );
+    await waitFor(
+      "the island to take the keyboard",
+      async () => (await activeWindow(rig.display)) === island.id,
+    );
   }
 
   test("broken releases are refused with their messages and change nothing", async () => {
@@ -204,9 +217,10 @@ describe("signed updates", { skip }, () => {
     for (const [why, name] of installs) {
       if (name === "script.tar.gz") await restart();
       const file = join(rig.root, name);
-      const body = name === "escape.tar.gz"
-        ? await escapingPackage(bundle, file, "../../escaped.txt")
-        : await pack(scriptOnly, file);
+      const body =
+        name === "escape.tar.gz"
+          ? await escapingPackage(bundle, file, "../../escaped.txt")
+          : await pack(scriptOnly, file);
       await offer(body, await sign(file));
       assert.equal((await status("update_check")).phase, "available", why);
       assert.equal((await status("update_download")).phase, "ready", why);
@@ -230,14 +244,24 @@ describe("signed updates", { skip }, () => {
     await restart();
     const signature = await sign(goodFile);
     feed.routes.set(PACKAGE, { body: good, pieces: 8, paceMs: 60 });
-    feed.offer({ version: VERSION, url: `https://${feed.host}${PACKAGE}`, signature, size: good.length });
+    feed.offer({
+      version: VERSION,
+      url: `https://${feed.host}${PACKAGE}`,
+      signature,
+      size: good.length,
+    });
     await switchToWindow(attached!.driver, "settings");
     await attached!.driver.executeScript(RECORD_STATES);
     const found = await status("update_check");
-    assert.deepEqual([found.phase, found.version, found.bytes], ["available", VERSION, good.length]);
+    assert.deepEqual(
+      [found.phase, found.version, found.bytes],
+      ["available", VERSION, good.length],
+    );
     const ready = await status("update_download");
     assert.deepEqual([ready.phase, ready.downloaded], ["ready", good.length]);
-    const states = (await attached!.driver.executeScript("return window.__updateStates")) as Status[];
+    const states = (await attached!.driver.executeScript(
+      "return window.__updateStates",
+    )) as Status[];
     const progress = states.filter((s) => s.phase === "downloading" && s.downloaded > 0);
     assert.ok(progress.length > 0, "progress was reported");
     assert.ok(progress.every((s) => s.downloaded < good.length));
@@ -252,12 +276,17 @@ describe("signed updates", { skip }, () => {
       `fetch("ipc://localhost/update_install", { method: "POST",
         body: new TextEncoder().encode("{}").buffer }).catch(() => {});`,
     );
-    await waitFor("the folder exchanged", () => existsSync(join(bundle, "skills", "release-marker.md")), {
-      timeoutMs: 90_000,
-    });
+    await waitFor(
+      "the folder exchanged",
+      () => existsSync(join(bundle, "skills", "release-marker.md")),
+      {
+        timeoutMs: 90_000,
+      },
+    );
     assert.ok((await storedText(rig.home)).includes(text), "saved before the exchange");
-    const leftovers = await check("ls", ["-A", join(rig.root, "opt")]);
-    assert.equal(leftovers.trim(), "Pellora", "nothing is left beside the folder");
+    await waitFor("the old folder removed, nothing left beside", async () => {
+      return (await check("ls", ["-A", join(rig.root, "opt")])).trim() === "Pellora";
+    });
 
     // The same process, restarted: attach to its new inspector and find the text in the island.
     await detach(rig.procs, attached!);

@@ -22,16 +22,45 @@ export async function makeAuthority(dir: string, name: string): Promise<Authorit
   const at = (file: string) => join(dir, file);
   const ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"];
   await check("openssl", [
-    "req", "-x509", ...ec, "-keyout", at("ca.key"), "-out", at("ca.pem"),
-    "-days", "2", "-subj", `/CN=${name} test authority`,
+    "req",
+    "-x509",
+    ...ec,
+    "-keyout",
+    at("ca.key"),
+    "-out",
+    at("ca.pem"),
+    "-days",
+    "2",
+    "-subj",
+    `/CN=${name} test authority`,
   ]);
   await check("openssl", [
-    "req", ...ec, "-keyout", at("server.key"), "-out", at("server.csr"), "-subj", "/CN=127.0.0.1",
+    "req",
+    ...ec,
+    "-keyout",
+    at("server.key"),
+    "-out",
+    at("server.csr"),
+    "-subj",
+    "/CN=127.0.0.1",
   ]);
   writeFileSync(at("san.ext"), "subjectAltName=IP:127.0.0.1\n");
   await check("openssl", [
-    "x509", "-req", "-in", at("server.csr"), "-CA", at("ca.pem"), "-CAkey", at("ca.key"),
-    "-CAcreateserial", "-days", "2", "-extfile", at("san.ext"), "-out", at("server.pem"),
+    "x509",
+    "-req",
+    "-in",
+    at("server.csr"),
+    "-CA",
+    at("ca.pem"),
+    "-CAkey",
+    at("ca.key"),
+    "-CAcreateserial",
+    "-days",
+    "2",
+    "-extfile",
+    at("san.ext"),
+    "-out",
+    at("server.pem"),
   ]);
   return {
     caFile: at("ca.pem"),
