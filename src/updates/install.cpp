@@ -77,16 +77,18 @@ Result<Status> update_install(Updates& updates, const Feed& feed, const InstallH
     host.quiesce_clipboard();
   if (host.wait_preview)
     host.wait_preview();
-  std::vector<std::string> labels;
+  // Without the main thread no window can be asked, so none may be taken as saved.
+  std::optional<std::vector<std::string>> labels;
   try {
     labels = call_on_main(*host.main, host.labels);
   } catch (const std::future_error&) {
   }
-  updates.open_record({labels.begin(), labels.end()}, id);
+  if (labels)
+    updates.open_record({labels->begin(), labels->end()}, id);
   updates.publish(change::Preparing{}, feed.publish);
 
   std::optional<lease::Permit> writer;
-  std::string failure = hand_over(updates, host, id, writer);
+  std::string failure = labels ? hand_over(updates, host, id, writer) : kNoWake;
   if (failure.empty()) {
     std::unique_lock pending_lock(updates.pending_mutex());
     Status status = updates.publish(change::Installing{}, feed.publish);

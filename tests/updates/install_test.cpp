@@ -22,6 +22,13 @@ class OnMain : public MainQueue {
   bool on_main_thread() const override { return true; }
 };
 
+// A main thread that is shutting down: it drops every job unrun.
+class Dropping : public MainQueue {
+ public:
+  void post(std::function<void()>) override {}
+  bool on_main_thread() const override { return false; }
+};
+
 class Installing : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,6 +139,17 @@ TEST_F(Installing, WaitsForARunningDataCommandUpToTheDeadline) {
   });
   EXPECT_EQ(install()->phase, Phase::installing);
   finishing.join();
+}
+
+TEST_F(Installing, AMainThreadThatDropsTheStepTakesNoWindowAsSaved) {
+  Dropping dropping;
+  host_.main = &dropping;
+  auto answer = install();
+  EXPECT_EQ(answer->phase, Phase::ready);
+  EXPECT_EQ(answer->error, "无法唤醒便笺");
+  EXPECT_TRUE(installed_.empty());
+  EXPECT_FALSE(updates_.preparing());
+  EXPECT_EQ(resumed_, 1);
 }
 
 TEST_F(Installing, RefusesWithoutChangingAnything) {

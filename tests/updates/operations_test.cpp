@@ -94,13 +94,21 @@ TEST_F(Operations, ACheckReportsEachFailureAndKeepsThePendingRelease) {
   EXPECT_EQ(update_check(updates_, feed_, "settings")->phase, Phase::current);
   EXPECT_FALSE(updates_.with_pending([](auto& p) { return p.has_value(); }));
 
-  feed_.get = [](const HttpRequest&, const OnChunk&) -> Updater<std::string> {
+  feed_.get = [this](const HttpRequest& request, const OnChunk&) -> Updater<std::string> {
+    requests_.push_back(request.url);
     return updater_fail(ErrorKind::http_connect, "certificate not trusted");
   };
   EXPECT_EQ(update_check(updates_, feed_, "settings")->error,
             "无法连接更新服务，请检查网络连接后重试。");
+  // No host or no key built in: nothing is asked.
+  auto asked = requests_.size();
+  auto key = feed_.settings.public_key;
   feed_.settings.public_key.clear();
   EXPECT_EQ(update_check(updates_, feed_, "settings")->error, "无法配置更新服务");
+  feed_.settings.public_key = key;
+  feed_.settings.endpoint.clear();
+  EXPECT_EQ(update_check(updates_, feed_, "settings")->error, "无法配置更新服务");
+  EXPECT_EQ(requests_.size(), asked);
   EXPECT_EQ(update_check(updates_, feed_, "main").error(), "请在关于与更新中操作");
 }
 
