@@ -40,6 +40,10 @@ lint: setup
 format: setup
 	@tools/format.sh
 
+# libFuzzer on the parsers of outside input; FUZZ_SECONDS per target, outside `make test`.
+fuzz: setup
+	@tools/fuzz.sh
+
 bench: build
 	@if [ -x $(BUILD)/bin/pellora-bench ]; then $(BUILD)/bin/pellora-bench; fi
 
