@@ -88,19 +88,19 @@ Updater<void> copy_data(archive* in, archive* out, la_int64_t& total) {
 
 Updater<void> check_entry(archive_entry* entry, const fs::path& name) {
   auto type = archive_entry_filetype(entry);
+  if (!bundle_name(name.begin()->string()))
+    return refuse("the package holds a foreign name: " + name.string());
   if (archive_entry_hardlink(entry))
     return refuse("the package holds a hard link: " + name.string());
   if (type == AE_IFLNK) {
+    // A relative target without ".." stays below the link's own folder.
     const char* target = archive_entry_symlink(entry);
-    if (!target || !inside(target) ||
-        (name.parent_path() / target).lexically_normal().string().starts_with(".."))
+    if (!target || !inside(target))
       return refuse("a link leaves the package's folder: " + name.string());
     return {};
   }
   if (type != AE_IFREG && type != AE_IFDIR)
     return refuse("the package holds a special file: " + name.string());
-  if (!bundle_name(name.begin()->string()))
-    return refuse("the package holds a foreign name: " + name.string());
   return {};
 }
 
