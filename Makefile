@@ -47,5 +47,11 @@ fuzz: setup
 bench: build
 	@if [ -x $(BUILD)/bin/pellora-bench ]; then $(BUILD)/bin/pellora-bench; fi
 
+# The update package: a tar.gz of the bundle folder's own files (see docs/releasing.md).
+package: build
+	@version=$$(node -p "require('./config/app.json').version") && \
+	  tar -czf $(BUILD)/pellora-$$version.tar.gz -C $(BUILD)/bin pellora pellora-cli skills && \
+	  echo "$(BUILD)/pellora-$$version.tar.gz"
+
 clean:
 	rm -rf build ui/dist

@@ -5,7 +5,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+
+#include <unistd.h>
 
 #include "agent/commands.h"
 #include "agent/reveal.h"
@@ -21,6 +24,7 @@
 #include "app/search_wiring.h"
 #include "app/services.h"
 #include "app/system_wiring.h"
+#include "app/update_wiring.h"
 #include "app/window_factory.h"
 #include "app/window_policy.h"
 #include "files/validate_drop_image.h"
@@ -63,7 +67,30 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
   fatal("Cannot acquire application host lease: " + lease.error().message());
 }
 
-Status setup(Services& services) {
+// The program as it was started: an update replaces its folder, and the restart runs the new
+// program from the same path.
+Launch remember_launch(const std::vector<std::string>& args) {
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return {error ? std::filesystem::path() : program, args};
+}
+
+// Replaces this process with the installed program, after both locks are given back.
+int restart(Services& services, const Launch& launch) {
+  services.store.reset();
+  {
+    auto released = std::move(services.host_lease);
+  }
+  std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+  for (const auto& arg : launch.args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(launch.program.c_str(), argv.data());
+  std::cerr << "Pellora could not restart: " << std::strerror(errno) << '\n';
+  return 1;
+}
+
+Status setup(Services& services, const Launch& launch) {
   install_quit_paths(services);
   open_document_store(services);
   register_file_commands(services);
@@ -78,6 +105,7 @@ Status setup(Services& services) {
   if (services.normal)
     PL_TRY(create_window_route(services, "clipboard", "appearance"));
   // The update scheduler starts here in every mode.
+  start_updates(services, launch);
   if (services.normal)
     services.agent.start(
         {.agent = services.agent.agent(),
@@ -99,6 +127,7 @@ Status setup(Services& services) {
 
 int run(std::vector<std::string> args) {
   std::signal(SIGPIPE, SIG_IGN);
+  const Launch launch = remember_launch(args);
   auto run_id = protocol::runtime::test_run_id();
   auto root = platform::fs::prepare_data_root(protocol::runtime::Profile::production, run_id);
   if (!root)
@@ -166,8 +195,8 @@ int run(std::vector<std::string> args) {
     on_window_event(services, event, prevent);
   });
   // The setup hook runs on the loop's first turn, before any window exists.
-  services.desktop->post([&services] {
-    if (auto done = setup(services); !done)
+  services.desktop->post([&services, &launch] {
+    if (auto done = setup(services, launch); !done)
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
@@ -179,7 +208,10 @@ int run(std::vector<std::string> args) {
   services.agent.stop();
   if (services.search)
     services.search->drop_requests();
+  services.update_scheduler.reset();
   services.pool.shutdown();
+  if (code == system_entry::kRestartCode && services.updates.installing())
+    return restart(services, launch);
   return code;
 }
 

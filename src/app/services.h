@@ -37,6 +37,7 @@
 #include "storage/store.h"
 #include "system_entry/service.h"
 #include "system_entry/settings_open.h"
+#include "updates/check.h"
 #include "updates/updates.h"
 
 namespace pellora::app {
@@ -104,6 +105,8 @@ struct Services {
   std::unique_ptr<clipboard_history::window::ClipboardWindow> clipboard_window;
   // The floating search window's sessions; built with the desktop.
   std::unique_ptr<search_window::SearchWindow> search;
+  // Scheduled update checks, from the setup hook; stopped before the desktop goes.
+  std::unique_ptr<updates::Scheduler> update_scheduler;
 };
 
 }  // namespace pellora::app

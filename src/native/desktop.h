@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/main_queue.h"
 #include "base/result.h"
@@ -107,6 +108,8 @@ class Desktop : public MainQueue, public shell::Events {
   // Builds the window hidden and unfocused. Fails for a label in use.
   Status create_window(const WindowSpec& window_spec);
   bool has_window(std::string_view label) const;
+  // The labels of every window that exists now, in label order.
+  std::vector<std::string> labels() const;
   bool visible(std::string_view label) const;
   Status show(std::string_view label);
   Status hide(std::string_view label);
