@@ -62,7 +62,7 @@ struct UseAnswer {
 };
 
 // The screens as the placement rules take them.
-std::vector<Area> areas_of(const std::vector<native::Screen>& screens);
+std::vector<Area> areas_of(const std::vector<pellora::native::Screen>& screens);
 
 using Flag = std::shared_ptr<std::atomic<bool>>;
 
@@ -83,13 +83,13 @@ struct UseJob {
 struct CaptureLink {
   std::function<bool()> accepting;
   std::function<std::uint64_t()> generation;
-  std::function<Status(UseJob)> enqueue;
+  std::function<pellora::Status(UseJob)> enqueue;
   // The lock under which every history write happens.
   std::function<std::unique_lock<std::mutex>()> history_lock;
 };
 
 struct Neighbours {
-  native::Desktop& desktop;
+  pellora::native::Desktop& desktop;
   Pool& pool;
   storage::Storage& store;
   lease::UpdateLease& lease;
@@ -97,7 +97,7 @@ struct Neighbours {
   target::Seat& seat;
   CaptureLink capture;
   // Builds the "clipboard" window through the window factory when it does not exist.
-  std::function<Status()> create_window;
+  std::function<pellora::Status()> create_window;
 };
 
 class ClipboardWindow {
@@ -138,12 +138,12 @@ class ClipboardWindow {
   void open_session();
   void show_sequence(std::uint64_t session, std::shared_ptr<const target::Target> target,
                      std::optional<std::pair<double, double>> pointer);
-  Status present(std::uint64_t session, std::pair<double, double> anchor);
+  pellora::Status present(std::uint64_t session, std::pair<double, double> anchor);
   bool target_still_focused(const std::shared_ptr<const target::Target>& target);
   bool window_focused();
-  Status lay_plane();
+  pellora::Status lay_plane();
 
-  Status confirm(std::uint64_t session);
+  pellora::Status confirm(std::uint64_t session);
   Result<std::optional<Session>> ready();
   Result<std::string> layout(std::uint64_t session, bool expanded);
   Result<store::Listing> list(std::uint64_t session, const std::string& query, std::uint32_t count);

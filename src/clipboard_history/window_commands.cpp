@@ -16,7 +16,7 @@ constexpr const char* kNoAccessText = "此窗口无剪贴板取用权限";
 constexpr double kPlaneInset = 18;
 constexpr double kPlaneRadius = 20;
 
-Status require_clipboard(const Caller& caller) {
+pellora::Status require_clipboard(const Caller& caller) {
   if (caller.label != kLabel)
     return fail(kNoAccessText);
   return {};
@@ -32,7 +32,7 @@ bool files_open(const std::vector<std::string>& files) {
 
 }  // namespace
 
-std::vector<Area> areas_of(const std::vector<native::Screen>& screens) {
+std::vector<Area> areas_of(const std::vector<pellora::native::Screen>& screens) {
   std::vector<Area> areas;
   for (const auto& s : screens) {
     areas.push_back(
@@ -44,12 +44,12 @@ std::vector<Area> areas_of(const std::vector<native::Screen>& screens) {
 
 // The material plane behind the page: it paints the panel's body and takes the window's
 // clicks; outside it, clicks reach the windows below. Main thread.
-Status ClipboardWindow::lay_plane() {
+pellora::Status ClipboardWindow::lay_plane() {
   auto bounds = n_.desktop.bounds(kLabel);
   if (!bounds)
     return fail(bounds.error());
   auto theme = n_.desktop.theme(kLabel);
-  native::Plane body;
+  pellora::native::Plane body;
   body.light = theme && *theme == "light";
   body.x = kPlaneInset;
   body.y = kPlaneInset;
@@ -57,13 +57,13 @@ Status ClipboardWindow::lay_plane() {
   body.height = std::max(1.0, bounds->height - 2 * kPlaneInset);
   body.radius = kPlaneRadius;
   body.shadow = 0.4;
-  auto drawn = native::set_planes(n_.desktop, kLabel, {body});
+  auto drawn = pellora::native::set_planes(n_.desktop, kLabel, {body});
   if (!drawn)
     return fail(drawn.error());
   return {};
 }
 
-Status ClipboardWindow::confirm(std::uint64_t session) {
+pellora::Status ClipboardWindow::confirm(std::uint64_t session) {
   std::shared_ptr<const target::Target> target;
   {
     std::lock_guard lock(mutex_);
@@ -75,7 +75,7 @@ Status ClipboardWindow::confirm(std::uint64_t session) {
     close(session);
     return fail("原目标焦点已改变");
   }
-  Status shown = n_.desktop.show(kLabel);
+  pellora::Status shown = n_.desktop.show(kLabel);
   if (shown)
     shown = n_.desktop.focus(kLabel);
   if (!shown) {
@@ -102,7 +102,7 @@ Result<std::string> ClipboardWindow::layout(std::uint64_t session, bool expanded
   std::lock_guard lock(mutex_);
   if (!(state_.open && state_.session == session))
     return fail(kClosedText);
-  auto screens = native::screens(n_.desktop);
+  auto screens = pellora::native::screens(n_.desktop);
   if (!screens)
     return fail(screens.error());
   auto bounds = n_.desktop.bounds(kLabel);
@@ -194,12 +194,12 @@ Result<std::string> ClipboardWindow::material(std::uint64_t session) {
 
 void ClipboardWindow::register_commands(shell::Commands& commands) {
   commands.add("clipboard_show", Runs::main, {"session", "animate"},
-               [this](const Caller& caller, std::uint64_t session, bool) -> Status {
+               [this](const Caller& caller, std::uint64_t session, bool) -> pellora::Status {
                  PL_TRY(require_clipboard(caller));
                  return confirm(session);
                });
   commands.add("clipboard_close", Runs::main, {"session"},
-               [this](const Caller& caller, std::uint64_t session) -> Status {
+               [this](const Caller& caller, std::uint64_t session) -> pellora::Status {
                  PL_TRY(require_clipboard(caller));
                  close(session);
                  return {};
@@ -216,7 +216,7 @@ void ClipboardWindow::register_commands(shell::Commands& commands) {
         return layout(session, expanded);
       });
   commands.add("clipboard_request_access", Runs::main, {"session"},
-               [this](const Caller& caller, std::uint64_t session) -> Status {
+               [this](const Caller& caller, std::uint64_t session) -> pellora::Status {
                  PL_TRY(require_clipboard(caller));
                  // Nothing to grant here: reading the clipboard needs no permission.
                  if (!current(session) || !n_.desktop.focused(kLabel))

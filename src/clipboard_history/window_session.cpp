@@ -48,11 +48,11 @@ void ClipboardWindow::toggle() {
 
 void ClipboardWindow::open_session() {
   // The window in front now is the paste target; our own windows are never pasted into.
-  const std::uint64_t front = native::paste::active_window();
-  const bool ours = front != 0 && native::paste::ours(n_.desktop, front);
+  const std::uint64_t front = pellora::native::paste::active_window();
+  const bool ours = front != 0 && pellora::native::paste::ours(n_.desktop, front);
   const bool clipboard_key = n_.desktop.has_window(kLabel) && n_.desktop.focused(kLabel);
   std::optional<std::pair<double, double>> pointer;
-  if (auto at = native::pointer(n_.desktop))
+  if (auto at = pellora::native::pointer(n_.desktop))
     pointer = std::pair{at->x, at->y};
 
   std::unique_lock lock(mutex_);
@@ -92,20 +92,20 @@ void ClipboardWindow::show_sequence(std::uint64_t session,
   std::lock_guard show(show_lock_);
   if (!current(session))
     return;
-  Status shown = pointer ? present(session, *pointer) : fail("无法取得展开位置");
+  pellora::Status shown = pointer ? present(session, *pointer) : fail("无法取得展开位置");
   if (!shown) {
     close(session);
     n_.desktop.emit_to("main", "island-error", json::to_text(std::string(kOpenFailedText)));
   }
 }
 
-Status ClipboardWindow::present(std::uint64_t session, std::pair<double, double> anchor) {
-  Status placed;
+pellora::Status ClipboardWindow::present(std::uint64_t session, std::pair<double, double> anchor) {
+  pellora::Status placed;
   try {
-    placed = call_on_main(n_.desktop, [&]() -> Status {
+    placed = call_on_main(n_.desktop, [&]() -> pellora::Status {
       if (!n_.desktop.has_window(kLabel) && n_.create_window)
         PL_TRY(n_.create_window());
-      auto screens = native::screens(n_.desktop);
+      auto screens = pellora::native::screens(n_.desktop);
       if (!screens)
         return fail(screens.error());
       const Placed at = initial_place(areas_of(*screens), anchor.first, anchor.second);

@@ -102,7 +102,8 @@ Result<UseAnswer> ClipboardWindow::use(std::uint64_t session, const std::vector<
         state_.busy = false;
     }
     if (answer && answer->warning) {
-      n_.desktop.post([this, text = *answer->warning] { native::paste::notice(n_.desktop, text); });
+      n_.desktop.post(
+          [this, text = *answer->warning] { pellora::native::paste::notice(n_.desktop, text); });
     }
     if (current(session)) {
       if (answer)

@@ -227,7 +227,6 @@ export interface Commands {
   };
   // The settings window's own.
   "plugin:app|version": { args: None; result: string };
-  "plugin:window|minimize": { args: None; result: null };
   "plugin:window|toggle_maximize": { args: None; result: null };
   "plugin:window|is_maximized": { args: None; result: boolean };
   settings_info: { args: None; result: Settings };
@@ -279,7 +278,6 @@ export interface LinkListing {
   state?: string;
   revision?: number;
 }
-
 
 // The copied-link prompt, as the host publishes it.
 export type LinkPhase = "none" | "topPrompt" | "sideIcon" | "sideCard";

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fakeHost, HostFailure } from "../bridge/test-host";
 import type { Index, Page } from "./records";
+import type { EditorApi } from "./editor-api";
 import { IslandSession } from "./session";
 import { endUpdate, prepareUpdate } from "./update-handover";
 
@@ -39,7 +40,7 @@ async function started(save: (args: unknown) => unknown = receipt) {
     canSwitch: () => true,
     isImporting: () => false,
     focus: () => {},
-  };
+  } as Partial<EditorApi> as EditorApi;
   return { host, session, readOnly };
 }
 
