@@ -109,15 +109,13 @@ describe("signed updates", { skip }, () => {
 
   // A downloaded package is kept until it is installed or the program ends: each installation
   // that must fail runs in a program of its own.
-  async function start(): Promise<void> {
-    pellora = await launchPellora(rig, {
-      bin: bundle,
-      env: {
-        PELLORA_UPDATE_HOST: feed.host,
-        PELLORA_UPDATE_PUBLIC_KEY: key.publicKey(),
-        PELLORA_UPDATE_CA_FILE: trusted.caFile,
-      },
-    });
+  async function start(configured = true): Promise<void> {
+    const env = {
+      PELLORA_UPDATE_HOST: feed.host,
+      PELLORA_UPDATE_PUBLIC_KEY: key.publicKey(),
+      PELLORA_UPDATE_CA_FILE: trusted.caFile,
+    };
+    pellora = await launchPellora(rig, { bin: bundle, env: configured ? env : {} });
     attached = await attach(rig.procs, pellora.inspectorPort!, pellora.program);
     await switchToWindow(attached.driver, "main");
     const opened = await callHost(attached.driver, "settings_open", { section: "about" });
@@ -125,11 +123,11 @@ describe("signed updates", { skip }, () => {
     await switchToWindow(attached.driver, "settings");
   }
 
-  async function restart(): Promise<void> {
+  async function restart(configured = true): Promise<void> {
     await detach(rig.procs, attached!);
     attached = undefined;
     await pellora.program.stop();
-    await start();
+    await start(configured);
   }
 
   async function call(command: string): Promise<Status | string> {
@@ -303,5 +301,11 @@ describe("signed updates", { skip }, () => {
     await openIsland();
     await screenshot(rig.display, "update-restarted");
     assert.ok((await storedText(rig.home)).includes(text));
+  });
+
+  test("without a feed host or key a check names the configuration", async () => {
+    await restart(false);
+    const answer = await status("update_check");
+    assert.deepEqual([answer.phase, answer.error], ["error", "无法配置更新服务"]);
   });
 });
