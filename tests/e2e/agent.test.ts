@@ -14,7 +14,6 @@ import { clickAt, key, typeText } from "./lib/input.ts";
 import { launchPellora, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
-import { waitForShown } from "./lib/views.ts";
 import { waitFor, within } from "./lib/wait.ts";
 import { activeWindow } from "./lib/x11.ts";
 
@@ -166,13 +165,7 @@ describe("agents on the live notes", { skip }, () => {
 
   test("an agent's edit shows in the open editor, and Ctrl+Z undoes it alone", async () => {
     const current: string = ok(await cli("status"), "read").currentPage;
-    const pid = await app.pellora.program.pid();
-    const island = await waitForShown(
-      rig.display,
-      pid,
-      (w) => w.title.startsWith("Pellora"),
-      "the island",
-    );
+    const island = await app.island();
     await clickAt(
       rig.display,
       island.box.x + island.box.width / 2,

@@ -1,0 +1,104 @@
+import { mount, tick, unmount } from "svelte";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+// @ts-expect-error The artwork tool is plain JavaScript without declarations.
+import { catalogueFiles } from "../../../tools/artwork/catalogue.mjs";
+import { fakeHost } from "../bridge/test-host";
+import { ANIMATED, cataloguePaths, GLYPHS } from "./catalogue";
+import IslandIcon from "./IslandIcon.svelte";
+import { cellOffset, sheetKeyframes } from "./timing";
+
+afterEach(() => vi.unstubAllGlobals());
+
+describe("sheet timing", () => {
+  it("places a frame by column and row of the sheet", () => {
+    expect(cellOffset(8, 8, 9)).toBe("translate(0%, -50%)");
+    expect(cellOffset(3, 8, 9)).toBe("translate(-37.5%, 0%)");
+  });
+
+  it("holds each frame for its own delay and jumps to the next", () => {
+    expect(sheetKeyframes([100, 300], 2)).toEqual([
+      { offset: 0, transform: "translate(0%, 0%)" },
+      { offset: 0.25, transform: "translate(0%, 0%)" },
+      { offset: 0.25, transform: "translate(-50%, 0%)" },
+      { offset: 1, transform: "translate(-50%, 0%)" },
+    ]);
+  });
+});
+
+describe("catalogue", () => {
+  it("asks only for resources that the artwork build draws and checks", () => {
+    const drawn = new Set(
+      catalogueFiles().map((file: { path: string }) => `./assets/${file.path}`),
+    );
+    expect(GLYPHS).toHaveLength(36);
+    expect(ANIMATED).toHaveLength(26);
+    expect(cataloguePaths().filter((path) => !drawn.has(path))).toEqual([]);
+  });
+});
+
+describe("island icon", () => {
+  const animate = vi.fn(() => ({ cancel: () => {}, playbackRate: 1 }));
+  beforeEach(() => {
+    animate.mockClear();
+    HTMLElement.prototype.animate = animate as never;
+  });
+  afterEach(() => {
+    delete (HTMLElement.prototype as { animate?: unknown }).animate;
+  });
+
+  function draw(icon: { kind: string; value: string }, reduced = false) {
+    vi.stubGlobal("matchMedia", () => ({
+      matches: reduced,
+      addEventListener: () => {},
+      removeEventListener: () => {},
+    }));
+    const target = document.createElement("div");
+    document.body.append(target);
+    const component = mount(IslandIcon, { target, props: { icon, size: 24 } });
+    return { target, component };
+  }
+
+  it("falls back to the note glyph and the running cat for unknown ids", async () => {
+    fakeHost({});
+    const glyph = draw({ kind: "builtin", value: "unknown" });
+    await tick();
+    const mask = glyph.target.querySelector<HTMLElement>(".glyph")!.style.maskImage;
+    expect(mask).toContain("symbols/note.svg");
+    const cat = draw({ kind: "animated", value: "unknown" });
+    await tick();
+    expect(cat.target.querySelectorAll(".cell")).toHaveLength(5);
+    expect(cat.target.querySelector(".cell")!.getAttribute("style")).toContain("animals/cat/");
+    unmount(glyph.component);
+    unmount(cat.component);
+  });
+
+  it("stands still under reduced motion", async () => {
+    fakeHost({});
+    const still = draw({ kind: "animated", value: "studio-cat" }, true);
+    await tick();
+    expect(still.target.querySelector("[data-motion]")!.getAttribute("data-motion")).toBe("none");
+    expect(animate).not.toHaveBeenCalled();
+    const moving = draw({ kind: "animated", value: "studio-cat" });
+    await tick();
+    expect(moving.target.querySelector("[data-motion]")!.getAttribute("data-motion")).toBe(
+      "frames",
+    );
+    expect(animate).toHaveBeenCalledTimes(1);
+    unmount(still.component);
+    unmount(moving.component);
+  });
+
+  it("reports an unreadable library entry and draws the note glyph", async () => {
+    fakeHost({});
+    const onerror = vi.fn();
+    const target = document.createElement("div");
+    const component = mount(IslandIcon, {
+      target,
+      props: { icon: { kind: "library", value: "a".repeat(64) }, onerror },
+    });
+    await vi.waitFor(() => expect(onerror).toHaveBeenCalledWith("图标无法读取，请重新选择。"));
+    await tick();
+    expect(target.querySelector(".glyph")).not.toBeNull();
+    unmount(component);
+  });
+});
