@@ -44,7 +44,11 @@ export class Loop {
         easing: "linear",
       });
     }
-    this.running.playbackRate = rate > 0 ? rate : 1;
+    this.rate(rate);
+  }
+
+  rate(rate: number): void {
+    if (this.running) this.running.playbackRate = rate > 0 ? rate : 1;
   }
 
   stop(): void {
