@@ -5,6 +5,8 @@ import { catalogueFiles } from "../../../tools/artwork/catalogue.mjs";
 import { fakeHost } from "../bridge/test-host";
 import { ANIMATED, cataloguePaths, GLYPHS } from "./catalogue";
 import IslandIcon from "./IslandIcon.svelte";
+import LibraryArt from "./LibraryArt.svelte";
+import type { LibraryEntry } from "./library";
 import { cellOffset, sheetKeyframes } from "./timing";
 
 afterEach(() => vi.unstubAllGlobals());
@@ -100,5 +102,68 @@ describe("island icon", () => {
     await tick();
     expect(target.querySelector(".glyph")).not.toBeNull();
     unmount(component);
+  });
+});
+
+describe("library art", () => {
+  const entry = (change: Partial<LibraryEntry>): LibraryEntry => ({
+    id: "e".repeat(64),
+    name: "跳跳",
+    assetId: "a".repeat(64),
+    emoji: null,
+    columns: 8,
+    delays: [100, 300],
+    scale: 1,
+    x: 0,
+    y: 0,
+    tint: null,
+    poster: 1,
+    revision: 1,
+    ...change,
+  });
+  const running: { playbackRate: number; cancel: () => void }[] = [];
+  beforeEach(() => {
+    running.length = 0;
+    HTMLElement.prototype.animate = vi.fn(() => {
+      const animation = { playbackRate: 1, cancel: () => {} };
+      running.push(animation);
+      return animation;
+    }) as never;
+    HTMLImageElement.prototype.decode = () => Promise.resolve();
+    URL.createObjectURL = () => "blob:sheet";
+    URL.revokeObjectURL = () => {};
+    fakeHost({ icon_asset: () => new ArrayBuffer(8) });
+  });
+
+  async function art(change: Partial<LibraryEntry>, speed = 1) {
+    const target = document.createElement("div");
+    const component = mount(LibraryArt, { target, props: { entry: entry(change), speed } });
+    await vi.waitFor(() => expect(target.querySelector(".sheet, .single")).not.toBeNull());
+    return { target, component };
+  }
+
+  it("tints through a mask, keeps its colours without a tint, and rests on the still frame", async () => {
+    const tinted = await art({ tint: "#ff8800" });
+    const sheet = tinted.target.querySelector<HTMLElement>(".sheet")!;
+    expect(sheet.style.maskImage).toContain("blob:sheet");
+    expect(sheet.style.backgroundColor).toBe("rgb(255, 136, 0)");
+    expect(sheet.style.transform).toBe("translate(-12.5%, 0%)");
+    const plain = await art({ tint: null });
+    expect(plain.target.querySelector<HTMLElement>(".sheet")!.style.backgroundImage).toContain(
+      "blob:sheet",
+    );
+    unmount(tinted.component);
+    unmount(plain.component);
+  });
+
+  it("plays at the given speed, and a single frame never plays", async () => {
+    const fast = await art({}, 2);
+    await vi.waitFor(() => expect(running.at(-1)?.playbackRate).toBe(2));
+    const count = running.length;
+    const single = await art({ delays: [100], columns: 1, poster: 0 });
+    expect(single.target.querySelector(".single")).not.toBeNull();
+    expect(running.length).toBe(count);
+    unmount(fast.component);
+    unmount(single.component);
   });
 });
