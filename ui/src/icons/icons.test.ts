@@ -2,7 +2,7 @@ import { mount, tick, unmount } from "svelte";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // @ts-expect-error The artwork tool is plain JavaScript without declarations.
 import { catalogueFiles } from "../../../tools/artwork/catalogue.mjs";
-import { fakeHost } from "../bridge/test-host";
+import { fakeHost, HostFailure } from "../bridge/test-host";
 import { ANIMATED, cataloguePaths, GLYPHS } from "./catalogue";
 import IslandIcon from "./IslandIcon.svelte";
 import LibraryArt from "./LibraryArt.svelte";
@@ -88,6 +88,36 @@ describe("island icon", () => {
     expect(animate).toHaveBeenCalledTimes(1);
     unmount(still.component);
     unmount(moving.component);
+  });
+
+  it("shows an imported picture, and the note glyph with a notice when it can't be read", async () => {
+    HTMLImageElement.prototype.decode = () => Promise.resolve();
+    URL.createObjectURL = () => "blob:picture";
+    URL.revokeObjectURL = () => {};
+    const good = "b".repeat(64);
+    fakeHost({
+      icon_asset: (args) => {
+        if ((args as { id: string }).id !== good) throw new HostFailure("图标素材不存在");
+        return new ArrayBuffer(8);
+      },
+    });
+    const onerror = vi.fn();
+    const target = document.createElement("div");
+    const shown = mount(IslandIcon, { target, props: { icon: { kind: "asset", value: good } } });
+    await vi.waitFor(() =>
+      expect(target.querySelector("img")?.getAttribute("src")).toBe("blob:picture"),
+    );
+    const broken = document.createElement("div");
+    const missing = mount(IslandIcon, {
+      target: broken,
+      props: { icon: { kind: "asset", value: "c".repeat(64) }, onerror },
+    });
+    await vi.waitFor(() =>
+      expect(onerror).toHaveBeenCalledWith(expect.stringContaining("默认便笺图标")),
+    );
+    expect(broken.querySelector(".glyph")!.getAttribute("style")).toContain("note.svg");
+    unmount(shown);
+    unmount(missing);
   });
 
   it("reports an unreadable library entry and draws the note glyph", async () => {
