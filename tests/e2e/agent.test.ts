@@ -131,6 +131,36 @@ describe("agents on the live notes", { skip }, () => {
     page = await read(id);
     assert.equal(page.text, "only\nthis\n");
 
+    const tasks = JSON.stringify({
+      type: "doc",
+      content: [
+        {
+          type: "taskList",
+          content: [
+            { type: "taskItem", attrs: { checked: false }, content: [{ type: "paragraph" }] },
+          ],
+        },
+      ],
+    });
+    ok(
+      await cli(
+        "replace",
+        "--id",
+        id,
+        "--revision",
+        rev(),
+        "--format",
+        "document",
+        "--text",
+        tasks,
+      ),
+    );
+    page = await read(id);
+    const item = page.document.content[0].content[0].attrs.blockId;
+    ok(await cli("task", "--id", id, "--revision", rev(), "--block", item, "--checked", "true"));
+    page = await read(id);
+    assert.equal(page.document.content[0].content[0].attrs.checked, true);
+
     const attachments = ok(await cli("attachments", "--id", id), "read");
     assert.deepEqual(attachments.items, []);
     refused(await cli("image", "--id", id, "--asset", "a".repeat(64)), 2, "notFound");
