@@ -14,7 +14,6 @@ import { clickAt, key, typeText } from "./lib/input.ts";
 import { launchPellora, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
-import { waitForShown } from "./lib/views.ts";
 import { waitFor, within } from "./lib/wait.ts";
 import { activeWindow } from "./lib/x11.ts";
 
@@ -132,6 +131,36 @@ describe("agents on the live notes", { skip }, () => {
     page = await read(id);
     assert.equal(page.text, "only\nthis\n");
 
+    const tasks = JSON.stringify({
+      type: "doc",
+      content: [
+        {
+          type: "taskList",
+          content: [
+            { type: "taskItem", attrs: { checked: false }, content: [{ type: "paragraph" }] },
+          ],
+        },
+      ],
+    });
+    ok(
+      await cli(
+        "replace",
+        "--id",
+        id,
+        "--revision",
+        rev(),
+        "--format",
+        "document",
+        "--text",
+        tasks,
+      ),
+    );
+    page = await read(id);
+    const item = page.document.content[0].content[0].attrs.blockId;
+    ok(await cli("task", "--id", id, "--revision", rev(), "--block", item, "--checked", "true"));
+    page = await read(id);
+    assert.equal(page.document.content[0].content[0].attrs.checked, true);
+
     const attachments = ok(await cli("attachments", "--id", id), "read");
     assert.deepEqual(attachments.items, []);
     refused(await cli("image", "--id", id, "--asset", "a".repeat(64)), 2, "notFound");
@@ -166,13 +195,7 @@ describe("agents on the live notes", { skip }, () => {
 
   test("an agent's edit shows in the open editor, and Ctrl+Z undoes it alone", async () => {
     const current: string = ok(await cli("status"), "read").currentPage;
-    const pid = await app.pellora.program.pid();
-    const island = await waitForShown(
-      rig.display,
-      pid,
-      (w) => w.title.startsWith("Pellora"),
-      "the island",
-    );
+    const island = await app.island();
     await clickAt(
       rig.display,
       island.box.x + island.box.width / 2,

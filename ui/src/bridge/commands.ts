@@ -5,6 +5,7 @@ import type { Action, Reply, Resumed } from "../lab/contract";
 import type { OrganizationListing, StoredPage, Collection } from "../shared/organization-record";
 import type { UpdateStatus } from "../shared/update-record";
 import type { JsonNode } from "../editor/json";
+import type { LibraryEntry } from "../icons/library";
 import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
 import type {
@@ -114,6 +115,7 @@ export interface Commands {
   };
   appearance_system_theme: { args: None; result: SystemTheme };
   icon_asset: { args: { id: string }; result: ArrayBuffer };
+  icon_library_get: { args: { id: string }; result: LibraryEntry };
   update_status: { args: None; result: UpdateStatus };
   update_check: { args: None; result: UpdateStatus };
   update_automatic: { args: { enabled: boolean }; result: UpdateStatus };
@@ -298,6 +300,7 @@ export interface Events {
   "update-state": UpdateStatus;
   "storage-exit-request": null;
   "agent-request": AgentRequestEvent;
+  "icon-library-changed": null;
   "organization-request": { id: number; change: Change };
   "shell-outside-click": number;
   "system-request": string;

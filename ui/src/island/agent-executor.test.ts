@@ -80,9 +80,12 @@ async function island(pages: Page[], handlers: Record<string, Handler> = {}) {
     now: () => 0,
   });
   let serial = 0;
-  const send = async (operation: AgentRequestEvent["operation"]) => {
+  const send = async (
+    operation: AgentRequestEvent["operation"],
+    attachments: AgentRequestEvent["attachments"] = null,
+  ) => {
     const requestId = `r${++serial}`;
-    await executor.enqueue({ requestId, expiresAt: 1e15, operation, attachments: null });
+    await executor.enqueue({ requestId, expiresAt: 1e15, operation, attachments });
     const resolved = host.named("agent_resolve").at(-1)!.args as { outcome: AgentOutcome };
     return resolved.outcome;
   };
@@ -153,6 +156,47 @@ describe("agent writes", () => {
     const outcome = await send({ ...op, text: "bye" });
     expect(outcome).toMatchObject({ state: "saved", data: { pageId: "n1", revision: 4 } });
     expect(editor.getText()).toBe("bye");
+  });
+});
+
+describe("agent attachments", () => {
+  const REF = (n: number) => String(n).repeat(64);
+  const card = (n: number) => ({ type: "file", attrs: { refId: REF(n) } });
+  const ref = (n: number) => ({
+    refId: REF(n),
+    name: `f${n}.txt`,
+    path: `/tmp/f${n}`,
+    available: true,
+  });
+
+  it("appends host-prepared cards once each and reports the duplicates", async () => {
+    const existing = { type: "file", attrs: { refId: REF(1), blockId: "c1" } };
+    const { editor, send } = await island([stored("n1", doc(p("a", "b1"), existing, p("z")))]);
+    const nodes = [card(1), card(2)];
+    const outcome = await send(
+      { type: "attach", id: "n1", paths: [], referenceOnly: false },
+      {
+        nodes,
+        files: [ref(1), ref(2)],
+      },
+    );
+    expect(outcome.state).toBe("saved");
+    const data = outcome.data as { attachments: { added: unknown[]; duplicateRefIds: string[] } };
+    expect(data.attachments.duplicateRefIds).toEqual([REF(1)]);
+    expect(data.attachments.added).toEqual([
+      { type: "file", blockId: expect.any(String), refId: REF(2) },
+    ]);
+    const refs: string[] = [];
+    editor.state.doc.descendants((node) => {
+      if (node.type.name === "file") refs.push(node.attrs["refId"]);
+    });
+    expect(refs).toEqual([REF(1), REF(2)]);
+  });
+
+  it("refuses an attach without host-prepared files", async () => {
+    const { send } = await island([stored("n1", doc(p("a", "b1")))]);
+    const outcome = await send({ type: "attach", id: "n1", paths: [], referenceOnly: false });
+    expect(outcome.error?.message).toBe("Error: Missing host-prepared attachments");
   });
 });
 
