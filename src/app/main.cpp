@@ -169,7 +169,7 @@ int run(std::vector<std::string> args) {
   services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop,
                                                              link_prompt_hooks(services));
   const bool agent_start = shell::has_argument(services.args, "--agent-start");
-  if (services.normal) {
+  if (shell::island_lifecycle_enabled(services.args)) {
     services.lifecycle = std::make_unique<island::lifecycle::Service>(
         *services.motion, *services.desktop, agent_start,
         island::lifecycle::Neighbours{.hidden_changed = [&services](bool hidden) {
@@ -180,6 +180,7 @@ int run(std::vector<std::string> args) {
   island::register_commands(
       services.commands, *services.motion,
       {.agent_start = agent_start,
+       .motion_enabled = shell::island_motion_enabled(services.args),
        // The island's "ready" is the moment its page listens for the exit request.
        .intercept = [&services](const island::motion::Action& action) -> Result<bool> {
          if (std::holds_alternative<island::motion::action::Ready>(action.kind)) {

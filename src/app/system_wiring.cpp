@@ -1,5 +1,9 @@
 #include "app/system_wiring.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "app/clipboard_wiring.h"
 #include "app/window_factory.h"
 #include "native/termination.h"
@@ -36,6 +40,29 @@ system_entry::SettingsWindow settings_window(Services& services) {
   return window;
 }
 
+constexpr auto kFocusBound = std::chrono::milliseconds(1500);
+constexpr auto kFocusPoll = std::chrono::milliseconds(25);
+
+// On the pool: an open island has the keyboard within the bound, or the user is told to click.
+Status confirm_focus(Services& services, island::lifecycle::Service& lifecycle) {
+  native::Desktop& desktop = *services.desktop;
+  const auto deadline = std::chrono::steady_clock::now() + kFocusBound;
+  try {
+    const bool wanted =
+        call_on_main(desktop, [&] { return services.motion->expanded() && !lifecycle.hidden(); });
+    while (wanted) {
+      if (call_on_main(desktop, [&] { return desktop.focused("main"); }))
+        return {};
+      if (std::chrono::steady_clock::now() >= deadline)
+        return fail("未能自动聚焦，请点击便笺继续编辑。");
+      std::this_thread::sleep_for(kFocusPoll);
+    }
+  } catch (const std::future_error&) {
+    return fail("未能自动聚焦，请点击便笺继续编辑。");
+  }
+  return {};
+}
+
 }  // namespace
 
 void connect_system_entry(Services& services) {
@@ -70,6 +97,7 @@ void connect_system_entry(Services& services) {
     };
     n.wake_island = [lifecycle] { lifecycle->wake(); };
     n.island_hidden = [lifecycle] { return lifecycle->hidden(); };
+    n.confirm_island_focus = [&services, lifecycle] { return confirm_focus(services, *lifecycle); };
   }
   n.island_expanded = [&services] { return services.motion && services.motion->expanded(); };
   n.cancel_link_prompt = [&services] {
