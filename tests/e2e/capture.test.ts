@@ -15,7 +15,7 @@ import { pelloraBuilt } from "./lib/pellora.ts";
 import { buildProbe } from "./lib/probe.ts";
 import type { Started } from "./lib/processes.ts";
 import { Rig } from "./lib/rig.ts";
-import { screenshot } from "./lib/shots.ts";
+import { screenshot, windowShot } from "./lib/shots.ts";
 import { element, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
 import { waitForWindow } from "./lib/x11.ts";
@@ -139,7 +139,19 @@ describe("clipboard capture", { skip }, () => {
     await waitFor("the first copy read", () => requestsSeen(refused) >= 1);
     xclipCopy(rig, "UTF8_STRING", "  https://Example.com/docs?q=1#top \n");
     const prompt = await element(app.driver, ".link-prompt");
+    // Two animation frames: the prompt has been painted.
+    await app.driver.executeAsyncScript(
+      "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));",
+    );
     await screenshot(rig.display, "capture-link-prompt");
+    const pid = await app.pellora.program.pid();
+    const island = await waitForShown(
+      rig.display,
+      pid,
+      (w) => w.title.startsWith("Pellora"),
+      "island",
+    );
+    await windowShot(rig.display, island.id, "capture-link-prompt-window");
     assert.equal(await prompt.getAttribute("data-phase"), "topPrompt");
     const shown = (await app.driver.executeScript(
       "return document.querySelector('.link-prompt')?.textContent ?? ''",
