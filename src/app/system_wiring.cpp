@@ -69,8 +69,15 @@ void connect_system_entry(Services& services) {
         services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));
     });
   };
+  // While the search window is open, the toggle shortcut asks it to close instead.
+  n.search_active = [&services] { return services.search && services.search->active(); };
+  n.search_outside = [&services]() -> Status {
+    if (!services.search)
+      return {};
+    return services.search->outside(true, services.search->session());
+  };
   // Still to connect as the features land: the link prompt, the island's lifecycle, action
-  // and expansion, the search window, the clipboard window, capture and pasteboard count.
+  // and expansion, the clipboard window, capture and pasteboard count.
   services.system.connect(std::move(n));
   services.settings_navigation.connect(desktop, desktop, settings_window(services));
 }

@@ -83,6 +83,18 @@ describe("search window", { skip }, () => {
     await waitFor("the open island", async () =>
       (await expanded()) && (await activeWindow(rig.display)) === island.id ? true : null,
     );
+    // The search button is pressed only once the opening has come to rest.
+    let last = "";
+    await waitFor("the island at rest", async () => {
+      const now = JSON.stringify(
+        await driver().executeScript(
+          "return document.querySelector('.search-launch')?.getBoundingClientRect()",
+        ),
+      );
+      const still = now === last && now !== undefined && now !== "null";
+      last = now;
+      return still ? true : null;
+    });
     island.box = await geometry(rig.display, island.id);
   }
 
