@@ -124,6 +124,11 @@ describe("search window", { skip }, () => {
     await driver().executeScript(WATCH_HIT);
     let search = await openSearch();
     await element(driver(), ".query");
+    // Every opening starts at the list size, also after an earlier preview grew the window.
+    await waitFor("the list size", async () => {
+      const drawn = (await driver().executeScript("return window.innerWidth")) as number;
+      return (await searchShown())?.box.width === 500 && drawn === 500 ? true : null;
+    });
     await screenshot(rig.display, `search-recent-${theme}`);
     // A later opening keeps the earlier query: it is replaced here.
     await key(rig.display, "ctrl+a", "BackSpace");
