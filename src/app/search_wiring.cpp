@@ -38,13 +38,13 @@ Result<std::string> search_material(native::Desktop& desktop, native::Rect place
 void connect_search_window(Services& services) {
   native::Desktop& desktop = *services.desktop;
   search_window::Desk desk;
+  // The size last placed, which the plane follows.
+  auto placed = std::make_shared<native::Rect>();
   desk.main = &desktop;
   desk.exists = [&desktop](std::string_view label) { return desktop.has_window(label); };
   desk.create = [&services] { return create_window_route(services, "search", "appearance"); };
   desk.bounds = [&desktop](std::string_view label) { return desktop.bounds(label); };
   desk.displays = [&desktop] { return island::native::displays(desktop); };
-  // The plane follows the size last placed; before the first resize there is none yet.
-  auto placed = std::make_shared<native::Rect>();
   desk.move = [&desktop, placed](native::Rect rect) -> Status {
     PL_TRY(desktop.place(search_window::kLabel, rect));
     *placed = rect;

@@ -137,7 +137,13 @@ void connect_system_entry(Services& services) {
     if (services.clipboard_window)
       services.clipboard_window->toggle();
   };
-  // Still to connect as the features land: the search window.
+  // While the search window is open, the toggle shortcut asks it to close instead.
+  n.search_active = [&services] { return services.search && services.search->active(); };
+  n.search_outside = [&services]() -> Status {
+    if (!services.search)
+      return {};
+    return services.search->outside(true, services.search->session());
+  };
   services.system.connect(std::move(n));
   services.settings_navigation.connect(desktop, desktop, settings_window(services));
 }

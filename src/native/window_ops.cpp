@@ -58,11 +58,19 @@ Status Desktop::place(std::string_view label, Rect rect) {
   if (!w)
     return fail(kClosed);
   gtk_window_move(GTK_WINDOW(w->window), rect.x, rect.y);
-  // A window the user may not resize takes the size its view asks for.
-  if (!gtk_window_get_resizable(GTK_WINDOW(w->window))) {
+  // A window the user may not resize takes the size its view asks for. The view's natural
+  // size is its page's last laid-out size, which would hold such a window at a larger size:
+  // one that must shrink is sized by its explicit size from then on.
+  GtkWindow* window = GTK_WINDOW(w->window);
+  if (!gtk_window_get_resizable(window)) {
     gtk_widget_set_size_request(GTK_WIDGET(w->view), rect.width, rect.height);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window, &width, &height);
+    if (rect.width < width || rect.height < height)
+      gtk_window_set_resizable(window, TRUE);
   }
-  gtk_window_resize(GTK_WINDOW(w->window), rect.width, rect.height);
+  gtk_window_resize(window, rect.width, rect.height);
   return {};
 }
 

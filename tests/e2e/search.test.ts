@@ -83,6 +83,18 @@ describe("search window", { skip }, () => {
     await waitFor("the open island", async () =>
       (await expanded()) && (await activeWindow(rig.display)) === island.id ? true : null,
     );
+    // The search button is pressed only once the opening has come to rest.
+    let last = "";
+    await waitFor("the island at rest", async () => {
+      const now = JSON.stringify(
+        await driver().executeScript(
+          "return document.querySelector('.search-launch')?.getBoundingClientRect()",
+        ),
+      );
+      const still = now === last && now !== undefined && now !== "null";
+      last = now;
+      return still ? true : null;
+    });
     island.box = await geometry(rig.display, island.id);
   }
 
@@ -112,6 +124,11 @@ describe("search window", { skip }, () => {
     await driver().executeScript(WATCH_HIT);
     let search = await openSearch();
     await element(driver(), ".query");
+    // Every opening starts at the list size, also after an earlier preview grew the window.
+    await waitFor("the list size", async () => {
+      const drawn = (await driver().executeScript("return window.innerWidth")) as number;
+      return (await searchShown())?.box.width === 500 && drawn === 500 ? true : null;
+    });
     await screenshot(rig.display, `search-recent-${theme}`);
     // A later opening keeps the earlier query: it is replaced here.
     await key(rig.display, "ctrl+a", "BackSpace");
