@@ -107,6 +107,41 @@ describe("settings window", { skip }, () => {
     await waitFor("a cleared search", async () => (await field.getAttribute("value")) === "");
   });
 
+  test("the appearance page chooses icons and keeps emoji in the library", async () => {
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[0]);
+    await click("#setting-icon-motion [role=tab]:nth-child(1)");
+    await click("#setting-icon .pick.wide");
+    await waitFor("an animated icon in the host", async () => {
+      const record = await host("appearance_get");
+      return record.icon.kind === "animated";
+    });
+    await settled();
+    await app.driver.executeScript(`document.getElementById("setting-icon").scrollIntoView()`);
+    await shot("appearance-animated");
+    await click("#setting-icon-motion [role=tab]:nth-child(3)");
+    await click(".tile.add");
+    await click("[data-choice=emoji]");
+    const field = await element(app.driver, ".add-panel input");
+    // WebDriver types no characters beyond the basic plane; the field takes the text as pasted.
+    await app.driver.executeScript(
+      `arguments[0].value = "🐱"; arguments[0].dispatchEvent(new Event("input"));`,
+      field,
+    );
+    await shot("appearance-add-emoji");
+    await click(".add-panel .settings-button.emphasis");
+    await element(app.driver, ".editor");
+    await shot("appearance-editor");
+    await click(".editor .foot .settings-button.emphasis");
+    await waitFor("the emoji as the island icon", async () => {
+      const record = await host("appearance_get");
+      return record.icon.kind === "library";
+    });
+    await element(app.driver, ".tile.current");
+    await settled();
+    await shot("appearance-library");
+  });
+
   test("a control changes the running application", async () => {
     await click("nav .category:nth-of-type(1)");
     const buttons = await app.driver.findElements(By.css("nav .category"));
@@ -178,7 +213,7 @@ describe("settings window", { skip }, () => {
     await feedback("已撤销");
     await openReader();
     // Moving back to the daily list offers no undo.
-    await click(".reader .settings-button.primary");
+    await click(".reader .settings-button.emphasis");
     await feedback("已移回日常便笺");
     await element(app.driver, ".empty strong");
     await shot("archive-moved");
