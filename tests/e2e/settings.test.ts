@@ -79,7 +79,13 @@ describe("settings window", { skip }, () => {
 
   test("the search finds settings and locates the chosen one", async () => {
     const field = await element(app.driver, "nav input[role=combobox]");
-    await field.click();
+    await click("nav .category");
+    await key(rig.display, "ctrl+f");
+    await waitFor("the search field focused", async () =>
+      app.driver.executeScript(
+        `return document.activeElement?.getAttribute("role") === "combobox";`,
+      ),
+    );
     await field.sendKeys("快捷键");
     const names = async () =>
       Promise.all(
@@ -158,6 +164,29 @@ describe("settings window", { skip }, () => {
     assert.equal(shown, String(!before.animations));
     await click("#setting-motion [role=switch]");
     await waitFor("animations back", async () => (await host("appearance_get")).animations);
+  });
+
+  test("a shortcut is recorded from the keyboard and a reserved one is refused", async () => {
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[4]);
+    await click("#setting-collect-shortcut button");
+    await element(app.driver, "#setting-collect-shortcut .keys-button.recording");
+    await key(rig.display, "ctrl+c");
+    const refusal = await element(app.driver, "#setting-collect-shortcut .row-alert");
+    assert.match(await refusal.getText(), /^未能应用，之前的有效设置保持不变。/);
+    await shot("shortcut-refused");
+    await key(rig.display, "ctrl+alt+shift+k");
+    await waitFor("the new binding in the host", async () => {
+      const status = await host("system_status");
+      return status.bindings.collect === "Ctrl+Alt+Shift+KeyK";
+    });
+    await element(app.driver, "#setting-collect-shortcut .keys-button:not(.recording)");
+    await shot("shortcut-saved");
+    await click("#setting-collect-shortcut .clear");
+    await waitFor("the binding cleared", async () => {
+      const status = await host("system_status");
+      return status.bindings.collect === "";
+    });
   });
 
   test("an archived page is read, moved back and the move undone", async () => {
