@@ -283,4 +283,35 @@ describe("settings window", { skip }, () => {
     );
     assert.equal(overflow, false);
   });
+
+  test("a size set with the keyboard reaches the island and survives a restart", async () => {
+    await check("xdotool", ["windowsize", win.id, "900", "650"], { env: rig.display.env });
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await app.driver.executeScript("arguments[0].click()", buttons[2]);
+    const range = await element(app.driver, "#setting-compact input[type=range]");
+    const before = (await host("appearance_get")).compactWidth as number;
+    await clickElement(rig.display, win.box, range);
+    const clicked = (await waitFor("the clicked width saved", async () => {
+      const now = (await host("appearance_get")).compactWidth as number;
+      return now !== before ? now : undefined;
+    })) as number;
+    await key(rig.display, "Right");
+    await waitFor("one more pixel", async () => {
+      return (await host("appearance_get")).compactWidth === clicked + 1;
+    });
+    await app.stop();
+    app = await RunningApp.start(rig);
+    await switchToWindow(app.driver, "main");
+    await host("settings_open", { section: "general" });
+    await switchToWindow(app.driver, "settings");
+    const pid = await app.pellora.program.pid();
+    win = await waitForShown(rig.display, pid, (w) => w.title === "Pellora · 设置", "settings");
+    const again = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, again[2]);
+    const shown = await waitFor("the stored width", async () => {
+      const text = await (await element(app.driver, "#setting-compact .range-value")).getText();
+      return text === `${clicked + 1} px` ? text : undefined;
+    });
+    assert.equal(shown, `${clicked + 1} px`);
+  });
 });
