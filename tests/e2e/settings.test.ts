@@ -79,7 +79,13 @@ describe("settings window", { skip }, () => {
 
   test("the search finds settings and locates the chosen one", async () => {
     const field = await element(app.driver, "nav input[role=combobox]");
-    await field.click();
+    await click("nav .category");
+    await key(rig.display, "ctrl+f");
+    await waitFor("the search field focused", async () =>
+      app.driver.executeScript(
+        `return document.activeElement?.getAttribute("role") === "combobox";`,
+      ),
+    );
     await field.sendKeys("快捷键");
     const names = async () =>
       Promise.all(
@@ -107,6 +113,41 @@ describe("settings window", { skip }, () => {
     await waitFor("a cleared search", async () => (await field.getAttribute("value")) === "");
   });
 
+  test("the appearance page chooses icons and keeps emoji in the library", async () => {
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[0]);
+    await click("#setting-icon-motion [role=tab]:nth-child(1)");
+    await click("#setting-icon .pick.wide");
+    await waitFor("an animated icon in the host", async () => {
+      const record = await host("appearance_get");
+      return record.icon.kind === "animated";
+    });
+    await settled();
+    await app.driver.executeScript(`document.getElementById("setting-icon").scrollIntoView()`);
+    await shot("appearance-animated");
+    await click("#setting-icon-motion [role=tab]:nth-child(3)");
+    await click(".tile.add");
+    await click("[data-choice=emoji]");
+    const field = await element(app.driver, ".add-panel input");
+    // WebDriver types no characters beyond the basic plane; the field takes the text as pasted.
+    await app.driver.executeScript(
+      `arguments[0].value = "🐱"; arguments[0].dispatchEvent(new Event("input"));`,
+      field,
+    );
+    await shot("appearance-add-emoji");
+    await click(".add-panel .settings-button.emphasis");
+    await element(app.driver, ".editor");
+    await shot("appearance-editor");
+    await click(".editor .foot .settings-button.emphasis");
+    await waitFor("the emoji as the island icon", async () => {
+      const record = await host("appearance_get");
+      return record.icon.kind === "library";
+    });
+    await element(app.driver, ".tile.current");
+    await settled();
+    await shot("appearance-library");
+  });
+
   test("a control changes the running application", async () => {
     await click("nav .category:nth-of-type(1)");
     const buttons = await app.driver.findElements(By.css("nav .category"));
@@ -123,6 +164,29 @@ describe("settings window", { skip }, () => {
     assert.equal(shown, String(!before.animations));
     await click("#setting-motion [role=switch]");
     await waitFor("animations back", async () => (await host("appearance_get")).animations);
+  });
+
+  test("a shortcut is recorded from the keyboard and a reserved one is refused", async () => {
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[4]);
+    await click("#setting-collect-shortcut button");
+    await element(app.driver, "#setting-collect-shortcut .keys-button.recording");
+    await key(rig.display, "ctrl+c");
+    const refusal = await element(app.driver, "#setting-collect-shortcut .row-alert");
+    assert.match(await refusal.getText(), /^未能应用，之前的有效设置保持不变。/);
+    await shot("shortcut-refused");
+    await key(rig.display, "ctrl+alt+shift+k");
+    await waitFor("the new binding in the host", async () => {
+      const status = await host("system_status");
+      return status.bindings.collect === "Ctrl+Alt+Shift+KeyK";
+    });
+    await element(app.driver, "#setting-collect-shortcut .keys-button:not(.recording)");
+    await shot("shortcut-saved");
+    await click("#setting-collect-shortcut .clear");
+    await waitFor("the binding cleared", async () => {
+      const status = await host("system_status");
+      return status.bindings.collect === "";
+    });
   });
 
   test("an archived page is read, moved back and the move undone", async () => {
@@ -178,7 +242,7 @@ describe("settings window", { skip }, () => {
     await feedback("已撤销");
     await openReader();
     // Moving back to the daily list offers no undo.
-    await click(".reader .settings-button.primary");
+    await click(".reader .settings-button.emphasis");
     await feedback("已移回日常便笺");
     await element(app.driver, ".empty strong");
     await shot("archive-moved");
@@ -218,5 +282,36 @@ describe("settings window", { skip }, () => {
       `return document.querySelector(".content").scrollWidth > document.querySelector(".content").clientWidth;`,
     );
     assert.equal(overflow, false);
+  });
+
+  test("a size set with the keyboard reaches the island and survives a restart", async () => {
+    await check("xdotool", ["windowsize", win.id, "900", "650"], { env: rig.display.env });
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await app.driver.executeScript("arguments[0].click()", buttons[2]);
+    const range = await element(app.driver, "#setting-compact input[type=range]");
+    const before = (await host("appearance_get")).compactWidth as number;
+    await clickElement(rig.display, win.box, range);
+    const clicked = (await waitFor("the clicked width saved", async () => {
+      const now = (await host("appearance_get")).compactWidth as number;
+      return now !== before ? now : undefined;
+    })) as number;
+    await key(rig.display, "Right");
+    await waitFor("one more pixel", async () => {
+      return (await host("appearance_get")).compactWidth === clicked + 1;
+    });
+    await app.stop();
+    app = await RunningApp.start(rig);
+    await switchToWindow(app.driver, "main");
+    await host("settings_open", { section: "general" });
+    await switchToWindow(app.driver, "settings");
+    const pid = await app.pellora.program.pid();
+    win = await waitForShown(rig.display, pid, (w) => w.title === "Pellora · 设置", "settings");
+    const again = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, again[2]);
+    const shown = await waitFor("the stored width", async () => {
+      const text = await (await element(app.driver, "#setting-compact .range-value")).getText();
+      return text === `${clicked + 1} px` ? text : undefined;
+    });
+    assert.equal(shown, `${clicked + 1} px`);
   });
 });
