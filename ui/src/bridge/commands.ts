@@ -252,7 +252,6 @@ export interface Commands {
   };
   appearance_material_status: { args: None; result: S.MaterialStatus };
   icon_library_list: { args: None; result: S.LibraryEntry[] };
-  icon_library_get: { args: { id: string }; result: S.LibraryEntry };
   icon_library_import: { args: Bytes; result: S.ImportedIcon };
   icon_library_save: {
     args: { entry: S.LibraryEntry; revision: number };
@@ -334,7 +333,6 @@ export interface Events {
   "organization-changed": unknown;
   "system-shortcut-recorded": string;
   "appearance-material-status": S.MaterialStatus;
-  "icon-library-changed": null;
 }
 
 export type CommandName = keyof Commands;
