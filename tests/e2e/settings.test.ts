@@ -192,7 +192,21 @@ describe("settings window", { skip }, () => {
   test("an archived page is read, moved back and the move undone", async () => {
     await switchToWindow(app.driver, "main");
     const index = await host("storage_index");
-    const page = await host("storage_page", { id: index.pages[0].pageId });
+    const stored = await host("storage_page", { id: index.pages[0].pageId });
+    const text = "散步、读书，还有一个新想法。";
+    const receipt = await host("storage_save", {
+      requestId: crypto.randomUUID(),
+      page: {
+        ...stored,
+        revision: stored.revision + 1,
+        title: "周末",
+        document: {
+          type: "doc",
+          content: [{ type: "paragraph", content: [{ type: "text", text }] }],
+        },
+      },
+    });
+    const page = { pageId: stored.pageId, revision: receipt.revision };
     await host("organization_apply", {
       change: {
         kind: "move",
@@ -217,6 +231,8 @@ describe("settings window", { skip }, () => {
     await waitFor("the page to load", async () =>
       app.driver.executeScript(`return !document.querySelector(".reader .loading");`),
     );
+    const shownText = await (await element(app.driver, ".read-only-page")).getText();
+    assert.equal(shownText, text);
     await shot("archive-reader");
     const feedback = (text: string) =>
       waitFor(`the feedback ${text}`, async () => {
