@@ -125,6 +125,22 @@ describe("settings window", { skip }, () => {
     await settled();
     await app.driver.executeScript(`document.getElementById("setting-icon").scrollIntoView()`);
     await shot("appearance-animated");
+    // The light style and a light icon colour, whose glyphs stand on a dark backdrop.
+    await click("#setting-material [role=radio]:nth-child(2)");
+    await waitFor("the light theme in the host", async () => {
+      const record = await host("appearance_get");
+      return record.theme === "light" && record.material === "black";
+    });
+    await click("#setting-icon-motion [role=tab]:nth-child(2)");
+    await click("#setting-icon .swatch[aria-label=向日葵]");
+    await waitFor("the icon colour in the host", async () => {
+      return (await host("appearance_get")).iconColor === "#E9B846";
+    });
+    await element(app.driver, ".glyphs.backdrop");
+    await settled();
+    await app.driver.executeScript(`document.getElementById("setting-icon").scrollIntoView()`);
+    await shot("appearance-light");
+    await click("#setting-material [role=radio]:nth-child(1)");
     await click("#setting-icon-motion [role=tab]:nth-child(3)");
     await click(".tile.add");
     await click("[data-choice=emoji]");
