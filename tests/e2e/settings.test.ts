@@ -125,6 +125,22 @@ describe("settings window", { skip }, () => {
     await settled();
     await app.driver.executeScript(`document.getElementById("setting-icon").scrollIntoView()`);
     await shot("appearance-animated");
+    // The light style and a light icon colour, whose glyphs stand on a dark backdrop.
+    await click("#setting-material [role=radio]:nth-child(2)");
+    await waitFor("the light theme in the host", async () => {
+      const record = await host("appearance_get");
+      return record.theme === "light" && record.material === "black";
+    });
+    await click("#setting-icon-motion [role=tab]:nth-child(2)");
+    await click("#setting-icon .swatch[aria-label=向日葵]");
+    await waitFor("the icon colour in the host", async () => {
+      return (await host("appearance_get")).iconColor === "#E9B846";
+    });
+    await element(app.driver, ".glyphs.backdrop");
+    await settled();
+    await app.driver.executeScript(`document.getElementById("setting-icon").scrollIntoView()`);
+    await shot("appearance-light");
+    await click("#setting-material [role=radio]:nth-child(1)");
     await click("#setting-icon-motion [role=tab]:nth-child(3)");
     await click(".tile.add");
     await click("[data-choice=emoji]");
@@ -192,7 +208,21 @@ describe("settings window", { skip }, () => {
   test("an archived page is read, moved back and the move undone", async () => {
     await switchToWindow(app.driver, "main");
     const index = await host("storage_index");
-    const page = await host("storage_page", { id: index.pages[0].pageId });
+    const stored = await host("storage_page", { id: index.pages[0].pageId });
+    const text = "散步、读书，还有一个新想法。";
+    const receipt = await host("storage_save", {
+      requestId: crypto.randomUUID(),
+      page: {
+        ...stored,
+        revision: stored.revision + 1,
+        title: "周末",
+        document: {
+          type: "doc",
+          content: [{ type: "paragraph", content: [{ type: "text", text }] }],
+        },
+      },
+    });
+    const page = { pageId: stored.pageId, revision: receipt.revision };
     await host("organization_apply", {
       change: {
         kind: "move",
@@ -217,6 +247,8 @@ describe("settings window", { skip }, () => {
     await waitFor("the page to load", async () =>
       app.driver.executeScript(`return !document.querySelector(".reader .loading");`),
     );
+    const shownText = await (await element(app.driver, ".read-only-page")).getText();
+    assert.equal(shownText, text);
     await shot("archive-reader");
     const feedback = (text: string) =>
       waitFor(`the feedback ${text}`, async () => {
