@@ -10,13 +10,12 @@ import { buildOwner, noisyPng, requestsSeen, xclipCopy } from "./lib/clipboard.t
 import { switchToWindow } from "./lib/driver.ts";
 import { run } from "./lib/exec.ts";
 import { focusWindow, key, typeText } from "./lib/input.ts";
-import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { buildProbe } from "./lib/probe.ts";
 import type { Started } from "./lib/processes.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot, windowShot } from "./lib/shots.ts";
-import { element, waitForShown } from "./lib/views.ts";
+import { clickElement, element, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
 import { waitForWindow } from "./lib/x11.ts";
 
@@ -157,15 +156,12 @@ describe("clipboard capture", { skip }, () => {
       "return document.querySelector('.link-prompt')?.textContent ?? ''",
     )) as string;
     assert.match(shown, /example\.com/);
-    // The page's own click: link_click with the generation it shows.
-    const status = JSON.parse((await callHost(app.driver, "link_status")).text) as {
-      generation: number;
-    };
-    const clicked = await callHost(app.driver, "link_click", {
-      generation: status.generation,
-      action: "open",
-    });
-    assert.equal(clicked.status, 200, clicked.text);
+    // A real click on the prompt's open button.
+    await clickElement(
+      rig.display,
+      island.box,
+      await element(app.driver, ".link-prompt .link-open"),
+    );
     const address = await waitFor(
       "the browser",
       () => (existsSync(opened) ? readFileSync(opened, "utf8") : undefined),
