@@ -141,7 +141,8 @@ class ClipboardWindow {
   Status present(std::uint64_t session, std::pair<double, double> anchor);
   bool target_still_focused(const std::shared_ptr<const target::Target>& target);
   bool window_focused();
-  Status lay_plane();
+  // Main thread; `size` is a size just asked for, else the window's own.
+  Status lay_plane(std::optional<std::pair<int, int>> size = std::nullopt);
 
   Status confirm(std::uint64_t session);
   Result<std::optional<Session>> ready();

@@ -85,13 +85,20 @@ GdkFilterReturn filter(GdkXEvent* native_event, GdkEvent*, gpointer data) {
   Masks m = masks(display);
   unsigned relevant = ShiftMask | ControlMask | m.alt | m.super;
   auto& grabs = *static_cast<Grabs*>(data);
+  // A release ends the press whatever modifiers are still held: they may go up first.
+  if (event->type == KeyRelease) {
+    bool ours = false;
+    for (auto& [id, grab] : grabs) {
+      if (grab->keycode == event->xkey.keycode && grab->down) {
+        grab->down = false;
+        ours = true;
+      }
+    }
+    return ours ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+  }
   for (auto& [id, grab] : grabs) {
     if (grab->keycode != event->xkey.keycode || (event->xkey.state & relevant) != grab->modifiers)
       continue;
-    if (event->type == KeyRelease) {
-      grab->down = false;
-      return GDK_FILTER_REMOVE;
-    }
     if (grab->down)
       return GDK_FILTER_REMOVE;
     grab->down = true;
