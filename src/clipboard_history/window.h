@@ -111,6 +111,8 @@ class ClipboardWindow {
   void cancel();
   // The window lost the focus. Main thread.
   void blurred();
+  // The window's size changed: its plane is laid again at the new size. Main thread.
+  void resized() { (void)lay_plane(); }
   bool current(std::uint64_t session);
   std::optional<std::uint64_t> material_session();
   // Waits until no use runs.
