@@ -81,7 +81,11 @@ describe("clipboard window", { skip }, () => {
 
   const open = async () => {
     await key(rig.display, "ctrl+grave");
-    await waitFor("the panel to fade in", async () => (await panel(app.driver)).visible);
+    await waitFor("the panel to fade in", async () =>
+      app.driver.executeScript(`
+        const root = document.querySelector(".clipboard-panel.visible");
+        return !!root && getComputedStyle(root).opacity === "1";`),
+    );
     return waitFor("the listing", async () => {
       const state = await panel(app.driver);
       return state.rows.length > 0 ? state : undefined;
