@@ -89,8 +89,10 @@ Route window_route(std::string_view label, std::string_view section, shell::Args
     floating(window_spec, 280, 48);
     window_spec.centred = false;
     window_spec.view_drops = !(normal || level >= 3);
-  } else if (label == "search" || label == "clipboard") {
+  } else if (label == "search") {
     floating(window_spec, 500, 380);
+  } else if (label == "clipboard") {
+    floating(window_spec, 372, 440);
   } else if (label == "preview" && normal) {
     floating(window_spec, 800, 600);
   } else if (label == "settings" && normal) {
