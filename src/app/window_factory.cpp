@@ -9,9 +9,13 @@ Status create_window_route(Services& services, std::string_view label, std::stri
     return fail("正在保存并准备更新");
   Route route = window_route(label, section, services.args);
   PL_TRY(services.desktop->create_window(route.window_spec));
-  // The native drop view over the island's web view arrives with the attachments feature, and
-  // the fixed layout of lab level 01 with the island's prototype levels.
-  if (route.island && services.motion && shell::island_motion_enabled(services.args)) {
+  // The native drop view over the island's web view arrives with the attachments feature. Lab
+  // level 01 places the island at rest; every other island level starts the spring motion.
+  if (route.island && services.motion && !shell::island_motion_enabled(services.args)) {
+    auto placed = services.motion->present_prototype(island::geometry::Edge::top, false, 0);
+    if (!placed)
+      return fail(placed.error());
+  } else if (route.island && services.motion) {
     const bool agent_start = shell::has_argument(services.args, "--agent-start");
     PL_TRY(services.motion->initialize(services.store->settings().window, services.start_appearance,
                                        agent_start,
