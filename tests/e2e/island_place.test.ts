@@ -130,6 +130,12 @@ describe("island placement", { skip }, () => {
     const slid = await atRest(app.driver, "the tab lower", (l) => l.y > tab.y + 100);
     assert.equal(slid.geometry.edge, "left");
     assert.equal(slid.motion.floating, false);
+
+    await callHost(app.driver, "motion_action", { action: { type: "target", expanded: true } });
+    await atRest(app.driver, "the side panel open", (l) => l.geometry.expanded);
+    await screenshot(rig.display, "island-open-left");
+    await callHost(app.driver, "motion_action", { action: { type: "target", expanded: false } });
+    await atRest(app.driver, "the side tab again", (l) => !l.geometry.expanded);
   });
 
   test("the place survives a restart", async () => {
