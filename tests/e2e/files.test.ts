@@ -1,7 +1,7 @@
 // Files from another program reach the note with real pointer input: dragged from a GTK window
 // onto the island they become an image and a file card where they are dropped; a drop of a
 // folder leaves the note unchanged and says why; the card's file drags out to the other
-// program; revealing it without a file manager reports the failure.
+// program. A note image opens in the preview, which zooms, closes and retires.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -121,7 +121,8 @@ describe("files dragged in and out", { skip }, () => {
     ]);
     const status = await waitFor("the refusal", async () => {
       const found = await driver.findElements(By.css(".drop-status"));
-      return found.length ? found[0].getText() : undefined;
+      const text = found.length ? await found[0].getText() : "";
+      return text.startsWith("未插入") ? text : undefined;
     });
     assert.equal(status, "未插入内容：不接收文件夹、设备或网络文件");
     assert.equal((await driver.findElements(By.css(".file-card"))).length, 1);
