@@ -102,7 +102,9 @@ describe("search popup", () => {
 
   it("shows a direct page only while it is still archived", async () => {
     const archived = { pageId: "p", title: "Kept", state: "archived" as const, revision: 2 };
-    const { popup } = setup({ metadata: vi.fn(async () => [{ ...archived, state: "daily" as const }]) });
+    const { popup } = setup({
+      metadata: vi.fn(async () => [{ ...archived, state: "daily" as const }]),
+    });
     await popup.show("p");
     expect(popup.error).toBe(ARCHIVE_CHANGED);
     expect(popup.preview).toBeNull();
