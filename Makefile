@@ -40,8 +40,18 @@ lint: setup
 format: setup
 	@tools/format.sh
 
+# libFuzzer on the parsers of outside input; FUZZ_SECONDS per target, outside `make test`.
+fuzz: setup
+	@tools/fuzz.sh
+
 bench: build
 	@if [ -x $(BUILD)/bin/pellora-bench ]; then $(BUILD)/bin/pellora-bench; fi
+
+# The update package: a tar.gz of the bundle folder's own files (see docs/releasing.md).
+package: build
+	@version=$$(node -p "require('./config/app.json').version") && \
+	  tar -czf $(BUILD)/pellora-$$version.tar.gz -C $(BUILD)/bin pellora pellora-cli skills && \
+	  echo "$(BUILD)/pellora-$$version.tar.gz"
 
 clean:
 	rm -rf build ui/dist

@@ -134,6 +134,7 @@ function application(config, opts) {
   // Without a host the feed has no endpoint, and updates stay off.
   const updater = {
     endpoints: opts.updateHost ? [`https://${opts.updateHost}${app.updater.endpointPath}`] : [],
+    endpointPath: app.updater.endpointPath,
     pubkey: opts.updateKey,
     requireSignedVersion: app.updater.requireSignedVersion,
     windows: app.updater.windows,

@@ -2,7 +2,7 @@
 # Checks formatting, layering and the front end's types. Fails on the first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' \
+git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp' \
   | xargs -r clang-format-19 --dry-run --Werror
 if git grep -nE '#include <(gtk|gdk/|webkit2|webkit|X11|xcb|libayatana)' -- src ':!src/native'; then
   echo "lint: toolkit headers belong in src/native/ alone" >&2

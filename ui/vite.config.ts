@@ -1,11 +1,12 @@
 import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { defineConfig } from "vitest/config";
 import { art } from "./vite-art.ts";
+import { licenses } from "./vite-licenses.ts";
 
 // One entry page for every window; the host embeds dist/ and serves it under a policy that admits
 // only the bundle's own module scripts, so nothing may be inlined into the page.
 export default defineConfig(({ mode }) => ({
-  plugins: [svelte(), mode === "test" ? [] : art()],
+  plugins: [svelte(), licenses(), mode === "test" ? [] : art()],
   base: "/",
   build: {
     outDir: "dist",
@@ -14,6 +15,8 @@ export default defineConfig(({ mode }) => ({
     modulePreload: { polyfill: false },
     target: "safari16",
     emptyOutDir: true,
+    // The licence notices are one large chunk, loaded only with their page.
+    chunkSizeWarningLimit: 800,
     rolldownOptions: {
       // Drawing the pictures is the slow part of a fresh build, and expected to be.
       checks: { pluginTimings: false },

@@ -4,6 +4,7 @@
 
 #include "protocol/data_base.h"
 #include "storage/agent_assets.h"
+#include "storage/icon_library_agent.h"
 
 namespace pellora::agent {
 namespace {
@@ -104,15 +105,30 @@ Outcome forward(Live& live, const Request& request, const json::Value& attachmen
   return std::move(*outcome);
 }
 
-Outcome import_icon(Live& live) {
+Outcome import_icon(Live& live, const Request& request) {
   auto slot = live.import_slot.try_take();
   if (!slot)
     return Outcome::error(state::not_applied, "busy", image::kImportBusy);
   auto permit = live.lease->read();
   if (!permit)
     return Outcome::error(state::not_applied, "importFailed", permit.error());
-  // The icon library's import runs here once the library exists; until then it fails whole.
-  return Outcome::error(state::not_applied, "importFailed", "Icon import is not available");
+  const auto& op = request.operation;
+  auto entry = storage::icon_library::agent_import_icon(live.store, op.text("path"),
+                                                        op.text("name"), op.number("poster"));
+  if (!entry)
+    return Outcome::error(state::not_applied, "importFailed", entry.error());
+  // The settings window shows the library; it learns of the new entry like of its own saves.
+  try {
+    live.main.post([&live] { live.events.emit("icon-library-changed", "null"); });
+  } catch (const std::exception&) {
+    // Without a main thread nobody shows the library; the entry is saved all the same.
+  }
+  json::Object data;
+  data["iconId"] = entry->id;
+  data["name"] = entry->name;
+  data["frames"] = static_cast<std::int64_t>(entry->delays.size());
+  data["poster"] = static_cast<std::int64_t>(entry->poster);
+  return Outcome::ok(state::saved, json::Value(std::move(data)));
 }
 
 Outcome attach(Live& live, const Request& request) {
@@ -149,7 +165,7 @@ Outcome execute_live(Live& live, const Request& request) {
     return closing();
   switch (request.operation.kind()) {
     case OpKind::import_icon:
-      return import_icon(live);
+      return import_icon(live, request);
     case OpKind::attach:
       return attach(live, request);
     default:

@@ -1,5 +1,7 @@
 #include "app/document_store.h"
 
+#include "organizer/commands.h"
+
 namespace pellora::app {
 
 namespace {
@@ -14,6 +16,13 @@ void open_document_store(Services& services) {
   services.asset_road.emplace(storage::AssetCommands{*services.store, lease, services.import_slot});
   storage::register_commands(services.commands, *services.store_road);
   storage::add_asset_commands(services.commands, *services.asset_road);
+  organizer::register_commands(services.commands, services.organizer, *services.store_road);
+  native::Desktop& desktop = *services.desktop;
+  // The island lifecycle's wake and focus steps join here once the lifecycle exists.
+  services.organizer.connect(
+      {.main = &desktop, .events = &desktop, .window_exists = [&desktop](std::string_view label) {
+         return desktop.has_window(label);
+       }});
 }
 
 }  // namespace pellora::app

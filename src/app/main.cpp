@@ -5,18 +5,26 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+
+#include <unistd.h>
 
 #include "agent/commands.h"
 #include "agent/reveal.h"
 #include "app/appearance_wiring.h"
+#include "app/clipboard_window_wiring.h"
+#include "app/clipboard_wiring.h"
 #include "app/context_thread.h"
 #include "app/core_commands.h"
 #include "app/document_store.h"
+#include "app/files_wiring.h"
 #include "app/lab_windows.h"
+#include "app/preview_wiring.h"
 #include "app/search_wiring.h"
 #include "app/services.h"
 #include "app/system_wiring.h"
+#include "app/update_wiring.h"
 #include "app/window_factory.h"
 #include "app/window_policy.h"
 #include "files/validate_drop_image.h"
@@ -59,17 +67,45 @@ protocol::transport::HostLease take_lease(const std::filesystem::path& root,
   fatal("Cannot acquire application host lease: " + lease.error().message());
 }
 
-Status setup(Services& services) {
+// The program as it was started: an update replaces its folder, and the restart runs the new
+// program from the same path.
+Launch remember_launch(const std::vector<std::string>& args) {
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return {error ? std::filesystem::path() : program, args};
+}
+
+// Replaces this process with the installed program, after both locks are given back.
+int restart(Services& services, const Launch& launch) {
+  services.store.reset();
+  {
+    auto released = std::move(services.host_lease);
+  }
+  std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+  for (const auto& arg : launch.args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(launch.program.c_str(), argv.data());
+  std::cerr << "Pellora could not restart: " << std::strerror(errno) << '\n';
+  return 1;
+}
+
+Status setup(Services& services, const Launch& launch) {
   install_quit_paths(services);
   open_document_store(services);
+  register_file_commands(services);
+  register_preview(services);
   register_appearance_commands(services);
+  build_clipboard_capture(services);
   services.start_appearance = startup_appearance(services);
   island::register_window_commands(services.commands, *services.motion, *services.store_road,
                                    *services.desktop);
+  start_clipboard_window(services);
   PL_TRY(create_window_route(services, "main", "appearance"));
   if (services.normal)
     PL_TRY(create_window_route(services, "clipboard", "appearance"));
   // The update scheduler starts here in every mode.
+  start_updates(services, launch);
   if (services.normal)
     services.agent.start(
         {.agent = services.agent.agent(),
@@ -79,13 +115,19 @@ Status setup(Services& services) {
          .lease = services.updates.update_lease(),
          .import_slot = services.import_slot,
          .app_version = services.context.version_text,
-         .profile = std::string(protocol::runtime::profile_name(services.host.profile))},
+         .profile = std::string(protocol::runtime::profile_name(services.host.profile)),
+         .wake_island =
+             [&services] {
+               if (services.lifecycle)
+                 services.lifecycle->wake();
+             }},
         services.pool, services.host_lease);
   return {};
 }
 
 int run(std::vector<std::string> args) {
   std::signal(SIGPIPE, SIG_IGN);
+  const Launch launch = remember_launch(args);
   auto run_id = protocol::runtime::test_run_id();
   auto root = platform::fs::prepare_data_root(protocol::runtime::Profile::production, run_id);
   if (!root)
@@ -123,33 +165,54 @@ int run(std::vector<std::string> args) {
     return 1;
   }
   services.desktop = std::move(*desktop);
-  services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop);
+  build_link_prompt(services);
+  services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop,
+                                                             link_prompt_hooks(services));
+  const bool agent_start = shell::has_argument(services.args, "--agent-start");
+  if (shell::island_lifecycle_enabled(services.args)) {
+    services.lifecycle = std::make_unique<island::lifecycle::Service>(
+        *services.motion, *services.desktop, agent_start,
+        island::lifecycle::Neighbours{.hidden_changed = [&services](bool hidden) {
+          services.system.update_menu(std::nullopt, hidden);
+        }});
+    island::lifecycle::register_commands(services.commands, *services.lifecycle, *services.desktop);
+  }
   island::register_commands(
       services.commands, *services.motion,
-      {.agent_start = shell::has_argument(services.args, "--agent-start"),
+      {.agent_start = agent_start,
+       .motion_enabled = shell::island_motion_enabled(services.args),
        // The island's "ready" is the moment its page listens for the exit request.
        .intercept = [&services](const island::motion::Action& action) -> Result<bool> {
-         if (std::holds_alternative<island::motion::action::Ready>(action.kind))
+         if (std::holds_alternative<island::motion::action::Ready>(action.kind)) {
            services.system.exit_listener_ready();
-         return false;
-       }});
+           start_clipboard_capture(services);
+         }
+         return services.lifecycle ? services.lifecycle->intercept(action) : false;
+       },
+       .hidden = [&services] { return services.lifecycle && services.lifecycle->hidden(); }});
   connect_system_entry(services);
   connect_search_window(services);
   services.desktop->set_listener([&services](const native::WindowEvent& event, bool& prevent) {
     on_window_event(services, event, prevent);
   });
   // The setup hook runs on the loop's first turn, before any window exists.
-  services.desktop->post([&services] {
-    if (auto done = setup(services); !done)
+  services.desktop->post([&services, &launch] {
+    if (auto done = setup(services, launch); !done)
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
+  stop_clipboard_capture(services);
   (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();
+  if (services.preview)
+    services.preview->stop();
   services.agent.stop();
   if (services.search)
     services.search->drop_requests();
+  services.update_scheduler.reset();
   services.pool.shutdown();
+  if (code == system_entry::kRestartCode && services.updates.installing())
+    return restart(services, launch);
   return code;
 }
 

@@ -1,5 +1,10 @@
 #include "app/system_wiring.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "app/clipboard_wiring.h"
 #include "app/window_factory.h"
 #include "native/termination.h"
 #include "storage/pages.h"
@@ -35,6 +40,29 @@ system_entry::SettingsWindow settings_window(Services& services) {
   return window;
 }
 
+constexpr auto kFocusBound = std::chrono::milliseconds(1500);
+constexpr auto kFocusPoll = std::chrono::milliseconds(25);
+
+// On the pool: an open island has the keyboard within the bound, or the user is told to click.
+Status confirm_focus(Services& services, island::lifecycle::Service& lifecycle) {
+  native::Desktop& desktop = *services.desktop;
+  const auto deadline = std::chrono::steady_clock::now() + kFocusBound;
+  try {
+    const bool wanted =
+        call_on_main(desktop, [&] { return services.motion->expanded() && !lifecycle.hidden(); });
+    while (wanted) {
+      if (call_on_main(desktop, [&] { return desktop.focused("main"); }))
+        return {};
+      if (std::chrono::steady_clock::now() >= deadline)
+        return fail("未能自动聚焦，请点击便笺继续编辑。");
+      std::this_thread::sleep_for(kFocusPoll);
+    }
+  } catch (const std::future_error&) {
+    return fail("未能自动聚焦，请点击便笺继续编辑。");
+  }
+  return {};
+}
+
 }  // namespace
 
 void connect_system_entry(Services& services) {
@@ -54,10 +82,46 @@ void connect_system_entry(Services& services) {
   // The island's exit step: it stops the island lifecycle first once the island exists.
   n.island_exit = [&services]() -> Status {
     services.desktop->post([&services] {
+      // The island lifecycle's stop: the clipboard poll and the link prompt end with it.
+      if (services.lifecycle)
+        services.lifecycle->stop();
+      stop_clipboard_capture(services);
       services.system.authorize_exit();
       services.desktop->quit(0);
     });
     return {};
+  };
+  if (auto* lifecycle = services.lifecycle.get()) {
+    n.island_action = [lifecycle](std::string_view action) {
+      return lifecycle->system_action(action);
+    };
+    n.wake_island = [lifecycle] { lifecycle->wake(); };
+    n.island_hidden = [lifecycle] { return lifecycle->hidden(); };
+    n.confirm_island_focus = [&services, lifecycle] { return confirm_focus(services, *lifecycle); };
+  }
+  n.island_expanded = [&services] { return services.motion && services.motion->expanded(); };
+  n.cancel_link_prompt = [&services] {
+    if (services.link_prompt)
+      services.link_prompt->cancel();
+  };
+  n.collection_started = [&services] {
+    if (services.link_prompt)
+      services.link_prompt->collection_started();
+  };
+  n.collection_failed = [&services] {
+    if (services.link_prompt)
+      services.link_prompt->collection_done();
+  };
+  n.pasteboard_sequence = [&services]() -> std::uint32_t {
+    return services.clipboard_board ? services.clipboard_board->sequence() : 0;
+  };
+  n.quiesce_clipboard = [&services] {
+    if (services.capture)
+      services.capture->quiesce();
+  };
+  n.resume_clipboard = [&services] {
+    if (services.capture)
+      services.capture->resume();
   };
   n.stop_agent_listening = [&services] { services.host_lease.stop_listening(); };
   n.open_settings = [&services](std::string_view section) {
@@ -69,6 +133,10 @@ void connect_system_entry(Services& services) {
         services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));
     });
   };
+  n.toggle_clipboard_window = [&services] {
+    if (services.clipboard_window)
+      services.clipboard_window->toggle();
+  };
   // While the search window is open, the toggle shortcut asks it to close instead.
   n.search_active = [&services] { return services.search && services.search->active(); };
   n.search_outside = [&services]() -> Status {
@@ -76,8 +144,6 @@ void connect_system_entry(Services& services) {
       return {};
     return services.search->outside(true, services.search->session());
   };
-  // Still to connect as the features land: the link prompt, the island's lifecycle, action
-  // and expansion, the clipboard window, capture and pasteboard count.
   services.system.connect(std::move(n));
   services.settings_navigation.connect(desktop, desktop, settings_window(services));
 }

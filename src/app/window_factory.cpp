@@ -1,6 +1,7 @@
 #include "app/window_factory.h"
 
 #include "app/routes.h"
+#include "native/file_drops.h"
 
 namespace pellora::app {
 
@@ -9,12 +10,15 @@ Status create_window_route(Services& services, std::string_view label, std::stri
     return fail("正在保存并准备更新");
   Route route = window_route(label, section, services.args);
   PL_TRY(services.desktop->create_window(route.window_spec));
-  // The native drop view over the island's web view arrives with the attachments feature, and
-  // the fixed layout of lab level 01 with the island's prototype levels.
+  // In normal mode a drop of files on the island goes through the drop target and its ticket.
+  if (route.island && services.normal && !route.window_spec.view_drops)
+    PL_TRY(native::install_drop(*services.desktop, label));
+  // The fixed layout of lab level 01 arrives with the island's prototype levels.
   if (route.island && services.motion && shell::island_motion_enabled(services.args)) {
     const bool agent_start = shell::has_argument(services.args, "--agent-start");
     PL_TRY(services.motion->initialize(services.store->settings().window, services.start_appearance,
-                                       agent_start, false));
+                                       agent_start,
+                                       services.lifecycle && services.lifecycle->hidden()));
   }
   if (route.shown)
     PL_TRY(services.desktop->show(label));

@@ -13,12 +13,15 @@ void on_close_requested(Services& services, const std::string& label, bool& prev
     if (services.search)
       (void)services.search->outside(true, services.search->session());
   } else if (label == "clipboard") {
-    // Its session is cancelled by the clipboard feature, once it exists.
     prevent = true;
+    if (services.clipboard_window)
+      services.clipboard_window->cancel();
     (void)services.desktop->hide(label);
   } else if (label == "preview" && services.normal) {
-    // The preview feature asks its page to close itself, once it exists.
+    // The page resets itself and answers with close_window.
     prevent = true;
+    if (services.preview)
+      services.preview->request_close(true);
   } else if (label == "main" && services.normal) {
     prevent = true;
     services.desktop->emit("storage-exit-request", "null");
@@ -40,6 +43,8 @@ void on_window_event(Services& services, const native::WindowEvent& event, bool&
     services.system.cancel_shortcut_recording();
   if (event.kind == Kind::close_requested)
     on_close_requested(services, event.label, prevent);
+  if (event.label == "clipboard" && event.kind == Kind::focus_lost && services.clipboard_window)
+    services.clipboard_window->blurred();
   if (event.label == "search" && event.kind == Kind::focus_lost && services.search)
     services.search->blurred();
   if (event.label == "main" && event.kind == Kind::focus_lost) {
@@ -49,7 +54,8 @@ void on_window_event(Services& services, const native::WindowEvent& event, bool&
 
 Status close_window(Services& services, const shell::Caller& caller,
                     std::optional<std::pair<std::uint64_t, bool>> preview) {
-  (void)preview;  // The preview's close token is the preview feature's.
+  if (caller.label == "preview" && preview && services.preview)
+    return services.preview->hide(preview->first, preview->second);
   if (caller.label == "main") {
     if (services.normal) {
       services.system.emit_awake("storage-exit-request");

@@ -7,6 +7,37 @@
 
 namespace pellora::json {
 
+namespace detail {
+
+ObjectBox::ObjectBox(Object object) : object_(std::make_unique<Object>(std::move(object))) {}
+ObjectBox::ObjectBox(const ObjectBox& other)
+    : object_(other.object_ ? std::make_unique<Object>(*other.object_) : nullptr) {}
+ObjectBox& ObjectBox::operator=(const ObjectBox& other) {
+  if (this != &other)
+    object_ = other.object_ ? std::make_unique<Object>(*other.object_) : nullptr;
+  return *this;
+}
+ObjectBox::~ObjectBox() = default;
+
+const Object& ObjectBox::get() const {
+  static const Object empty;
+  return object_ ? *object_ : empty;
+}
+
+Object& ObjectBox::get() {
+  if (!object_)
+    object_ = std::make_unique<Object>();
+  return *object_;
+}
+
+bool ObjectBox::operator==(const ObjectBox& other) const {
+  return get() == other.get();
+}
+
+}  // namespace detail
+
+Value::Value(Object o) : data_(detail::ObjectBox(std::move(o))) {}
+
 double Value::as_double() const {
   if (auto* d = std::get_if<double>(&data_))
     return *d;
@@ -42,17 +73,18 @@ bool Value::get_uint64(std::uint64_t& out) const {
 }
 
 const Value* Value::find(std::string_view key) const {
-  auto* o = std::get_if<Object>(&data_);
-  if (!o)
+  auto* box = std::get_if<detail::ObjectBox>(&data_);
+  if (!box)
     return nullptr;
+  const Object* o = &box->get();
   auto it = o->find(key);
   return it == o->end() ? nullptr : &it->second;
 }
 
 Value& Value::operator[](std::string_view key) {
   if (is_null())
-    data_ = Object{};
-  auto& o = std::get<Object>(data_);
+    data_ = detail::ObjectBox(Object{});
+  auto& o = std::get<detail::ObjectBox>(data_).get();
   auto it = o.find(key);
   if (it == o.end())
     it = o.emplace(std::string(key), Value()).first;
@@ -189,7 +221,7 @@ void write_value(std::string& out, const Value& v) {
     default: {
       out.push_back('{');
       bool first = true;
-      for (const auto& [key, item] : std::get<Object>(d)) {
+      for (const auto& [key, item] : std::get<detail::ObjectBox>(d).get()) {
         if (!first)
           out.push_back(',');
         first = false;

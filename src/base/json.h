@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,11 +26,34 @@ class Value;
 using Array = std::vector<Value>;
 using Object = std::map<std::string, Value, std::less<>>;
 
+namespace detail {
+// An object on the heap. Unlike std::vector, std::map may not be instantiated while its element
+// type is incomplete, which Value is inside its own definition; the box defers that. A box
+// left empty by a move reads as an empty object.
+class ObjectBox {
+ public:
+  ObjectBox() = default;
+  explicit ObjectBox(Object object);
+  ObjectBox(const ObjectBox& other);
+  ObjectBox(ObjectBox&&) noexcept = default;
+  ObjectBox& operator=(const ObjectBox& other);
+  ObjectBox& operator=(ObjectBox&&) noexcept = default;
+  ~ObjectBox();
+
+  const Object& get() const;
+  Object& get();
+  bool operator==(const ObjectBox& other) const;
+
+ private:
+  std::unique_ptr<Object> object_;
+};
+}  // namespace detail
+
 class Value {
  public:
   // Non-negative integers are held as uint64, negative ones as int64.
   using Data = std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string,
-                            Array, Object>;
+                            Array, detail::ObjectBox>;
 
   Value() : data_(nullptr) {}
   Value(std::nullptr_t) : data_(nullptr) {}
@@ -50,7 +74,7 @@ class Value {
   Value(std::string_view s) : data_(std::string(s)) {}
   Value(const char* s) : data_(std::string(s)) {}
   Value(Array a) : data_(std::move(a)) {}
-  Value(Object o) : data_(std::move(o)) {}
+  Value(Object o);
 
   bool is_null() const { return std::holds_alternative<std::nullptr_t>(data_); }
   bool is_bool() const { return std::holds_alternative<bool>(data_); }
@@ -62,7 +86,7 @@ class Value {
   bool is_number() const { return is_integer() || is_fraction(); }
   bool is_string() const { return std::holds_alternative<std::string>(data_); }
   bool is_array() const { return std::holds_alternative<Array>(data_); }
-  bool is_object() const { return std::holds_alternative<Object>(data_); }
+  bool is_object() const { return std::holds_alternative<detail::ObjectBox>(data_); }
 
   // Accessors for a kind already checked; they are undefined for another kind.
   bool as_bool() const { return std::get<bool>(data_); }
@@ -70,8 +94,8 @@ class Value {
   std::string& as_string() { return std::get<std::string>(data_); }
   const Array& as_array() const { return std::get<Array>(data_); }
   Array& as_array() { return std::get<Array>(data_); }
-  const Object& as_object() const { return std::get<Object>(data_); }
-  Object& as_object() { return std::get<Object>(data_); }
+  const Object& as_object() const { return std::get<detail::ObjectBox>(data_).get(); }
+  Object& as_object() { return std::get<detail::ObjectBox>(data_).get(); }
   double as_double() const;  // any number
 
   // Integer in range, or nothing (also for fractions).

@@ -42,11 +42,12 @@ Status check_format(const formats::Format& format) {
 using ImageFile = std::optional<std::pair<std::string, ImageFormat>>;
 
 // The image of a format as a file of its declared format; none for a format that is no image.
-// TIFF waits for a TIFF decoder in the image library: such a copy is kept without a thumbnail.
 Result<ImageFile> image_file(const formats::Format& format) {
   if (format.name == formats::kPng || format.name == formats::kWinPng) {
     return ImageFile(std::pair{format.bytes, ImageFormat::png});
   }
+  if (format.name == formats::kTiff)
+    return ImageFile(std::pair{format.bytes, ImageFormat::tiff});
   if (format.name == formats::kDib) {
     auto bitmap = collect::dib_bitmap_limited(format.bytes, kMaxBitmapFile);
     if (!bitmap)
@@ -63,7 +64,8 @@ std::optional<std::size_t> thumbnail_source(const formats::Snapshot& snapshot) {
     const auto& name = snapshot.formats[k].name;
     if (name == formats::kPng || name == formats::kWinPng)
       last_png = k;
-    if (!first && (name == formats::kPng || name == formats::kWinPng || name == formats::kDib))
+    if (!first && (name == formats::kPng || name == formats::kWinPng || name == formats::kDib ||
+                   name == formats::kTiff))
       first = k;
   }
   return last_png ? last_png : first;

@@ -16,7 +16,9 @@ constexpr std::uint64_t kMaxDecodeBytes = 320ull << 20;
 constexpr std::uint32_t kThumbnailSide = 256;
 
 Result<image::Raster> decode(std::string_view bytes, ImageFormat format) {
-  auto decoder = format == ImageFormat::png ? image::open_png(bytes) : image::open_bmp(bytes);
+  auto decoder = format == ImageFormat::png    ? image::open_png(bytes, kMaxSide)
+                 : format == ImageFormat::tiff ? image::open_tiff(bytes)
+                                               : image::open_bmp(bytes);
   if (!decoder)
     return fail("图片格式无效");
   auto header = decoder->header();

@@ -11,7 +11,7 @@
 
 namespace pellora::clipboard_history::derived {
 
-enum class ImageFormat { png, bmp };
+enum class ImageFormat { png, bmp, tiff };
 
 struct Thumbnail {
   std::string png;          // within 256 x 256 pixels

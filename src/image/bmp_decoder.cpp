@@ -2,11 +2,11 @@
 // The size is read from the file's own headers before the loader sees a byte, and the budget
 // counts four bytes a pixel, since the loader only chooses RGB or RGBA while it decodes. The
 // raster keeps the loader's pixel buffer rather than copying it.
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
+#include <cstdint>
 #include <cstdlib>
 
 #include "image/decoder.h"
+#include "image/pixbuf.h"
 
 namespace pellora::image {
 namespace {
@@ -64,43 +64,10 @@ class BmpDecoder final : public Decoder {
     // The loader fills missing rows of a file cut short instead of failing.
     if (bytes_.size() < stored_end_)
       return std::nullopt;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("bmp", nullptr);
-    if (!loader)
-      return std::nullopt;
-    const auto* data = reinterpret_cast<const guchar*>(bytes_.data());
-    const bool written = gdk_pixbuf_loader_write(loader, data, bytes_.size(), nullptr);
-    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-    GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pixbuf)
-      g_object_ref(pixbuf);
-    g_object_unref(loader);
-    if (!pixbuf)
-      return std::nullopt;
-    return wrap(pixbuf);
+    return decode_with_loader(bytes_, "bmp", header_);
   }
 
  private:
-  std::optional<Raster> wrap(GdkPixbuf* pixbuf) const {
-    const int count = gdk_pixbuf_get_n_channels(pixbuf);
-    const bool fits = gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
-                      gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
-                      (count == 3 || count == 4) &&
-                      static_cast<std::uint32_t>(gdk_pixbuf_get_width(pixbuf)) == header_.width &&
-                      static_cast<std::uint32_t>(gdk_pixbuf_get_height(pixbuf)) == header_.height;
-    if (!fits) {
-      g_object_unref(pixbuf);
-      return std::nullopt;
-    }
-    Raster raster;
-    raster.width = header_.width;
-    raster.height = header_.height;
-    raster.layout = count == 4 ? Layout::rgba : Layout::rgb;
-    raster.stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
-    raster.pixels = std::shared_ptr<std::uint8_t[]>(
-        gdk_pixbuf_get_pixels(pixbuf), [pixbuf](std::uint8_t*) { g_object_unref(pixbuf); });
-    return raster;
-  }
-
   std::string_view bytes_;
   // Where the rows of an uncompressed file end.
   std::uint64_t stored_end_ = 0;

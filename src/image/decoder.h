@@ -48,8 +48,11 @@ std::unique_ptr<Decoder> opened(std::string_view bytes) {
 // Each reads the header under the side limits and an allocation limit of the whole budget;
 // null when the header can't be read within them.
 std::unique_ptr<Decoder> open_png(std::string_view bytes);
+// With a side limit of the caller's own, for images that aren't imports (clipboard copies).
+std::unique_ptr<Decoder> open_png(std::string_view bytes, std::uint32_t max_side);
 std::unique_ptr<Decoder> open_jpeg(std::string_view bytes);
 std::unique_ptr<Decoder> open_webp(std::string_view bytes);
 std::unique_ptr<Decoder> open_bmp(std::string_view bytes);
+std::unique_ptr<Decoder> open_tiff(std::string_view bytes);
 
 }  // namespace pellora::image

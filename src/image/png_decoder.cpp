@@ -21,7 +21,7 @@ std::uint32_t be32(const char* p) {
 
 class PngDecoder final : public Decoder {
  public:
-  explicit PngDecoder(std::string_view bytes) : bytes_(bytes) {}
+  PngDecoder(std::string_view bytes, std::uint32_t max_side) : bytes_(bytes), max_side_(max_side) {}
   ~PngDecoder() override {
     if (png_)
       png_destroy_read_struct(&png_, &info_, nullptr);
@@ -88,7 +88,7 @@ class PngDecoder final : public Decoder {
     if (setjmp(png_jmpbuf(png_)))
       return false;
     png_set_read_fn(png_, this, read_bytes);
-    png_set_user_limits(png_, kMaxSide, kMaxSide);
+    png_set_user_limits(png_, max_side_, max_side_);
     png_read_info(png_, info_);
     png_set_expand(png_);
     png_set_scale_16(png_);
@@ -149,6 +149,7 @@ class PngDecoder final : public Decoder {
   }
 
   std::string_view bytes_;
+  std::uint32_t max_side_ = kMaxSide;
   std::size_t offset_ = 0;
   std::size_t limit_ = kDecodeBudget;
   std::size_t used_ = 0;
@@ -160,7 +161,14 @@ class PngDecoder final : public Decoder {
 }  // namespace
 
 std::unique_ptr<Decoder> open_png(std::string_view bytes) {
-  return opened<PngDecoder>(bytes);
+  return open_png(bytes, kMaxSide);
+}
+
+std::unique_ptr<Decoder> open_png(std::string_view bytes, std::uint32_t max_side) {
+  auto decoder = std::make_unique<PngDecoder>(bytes, max_side);
+  if (!decoder->open())
+    return nullptr;
+  return decoder;
 }
 
 }  // namespace pellora::image

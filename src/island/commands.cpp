@@ -1,5 +1,7 @@
 #include "island/commands.h"
 
+#include <future>
+
 namespace pellora::island {
 namespace {
 
@@ -27,20 +29,26 @@ void register_commands(shell::Commands& commands, motion::Motion& motion, Comman
                [&motion, context](const shell::Caller& caller, motion::Action action) -> Status {
                  if (caller.label != "main")
                    return fail(kMainOnly);
-                 return call_on_main(motion.main_queue(), [&]() -> Status {
-                   if (context.intercept) {
-                     auto intercepted = context.intercept(action);
-                     if (!intercepted)
-                       return fail(intercepted.error());
-                     if (*intercepted)
-                       return {};
-                   }
-                   const bool hidden = context.hidden && context.hidden();
-                   PL_TRY(motion.handle(action, hidden, context.agent_start));
-                   if (opens(action) && motion.expanded())
-                     (void)motion.focus_main();  // the island opens on its editor when it can
-                   return {};
-                 });
+                 if (!context.motion_enabled)
+                   return fail("Start with --poc-02");
+                 try {
+                   return call_on_main(motion.main_queue(), [&]() -> Status {
+                     if (context.intercept) {
+                       auto intercepted = context.intercept(action);
+                       if (!intercepted)
+                         return fail(intercepted.error());
+                       if (*intercepted)
+                         return {};
+                     }
+                     const bool hidden = context.hidden && context.hidden();
+                     PL_TRY(motion.handle(action, hidden, context.agent_start));
+                     if (opens(action) && motion.expanded())
+                       (void)motion.focus_main();  // the island opens on its editor when it can
+                     return {};
+                   });
+                 } catch (const std::future_error&) {
+                   return fail("UI thread unavailable");  // dropped at shutdown
+                 }
                });
   commands.add("window_controls", shell::Runs::main, {},
                [&motion](const shell::Caller& caller) -> Result<motion::WindowControls> {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/main_queue.h"
 #include "base/result.h"
@@ -107,11 +108,17 @@ class Desktop : public MainQueue, public shell::Events {
   // Builds the window hidden and unfocused. Fails for a label in use.
   Status create_window(const WindowSpec& window_spec);
   bool has_window(std::string_view label) const;
+  // The labels of every window that exists now, in label order.
+  std::vector<std::string> labels() const;
   bool visible(std::string_view label) const;
   Status show(std::string_view label);
   Status hide(std::string_view label);
   // Asks to close, as the window manager would: the listener sees close_requested first.
   Status request_close(std::string_view label);
+  // Destroys the window without asking; the listener sees destroyed and the label is free.
+  Status destroy(std::string_view label);
+  bool minimized(std::string_view label) const;
+  Status unminimize(std::string_view label);
   // Takes keyboard focus without waiting for it (focus is asynchronous on X11; ask focused()
   // later). Remembers the foreign window that had the focus before.
   Status focus(std::string_view label);

@@ -14,12 +14,18 @@ struct HotKeys::Grab {
   unsigned keycode = 0;
   unsigned modifiers = 0;
   std::function<void()> on_press;
-  bool down = false;  // between a press and its release: later presses are auto-repeat
+  bool down = false;             // between a press and its release: later presses are auto-repeat
+  unsigned long last_press = 0;  // server time of the last press or repeat
 };
 
 namespace {
 
 using Grabs = std::map<std::uint32_t, std::unique_ptr<HotKeys::Grab>>;
+
+// Repeats follow each other faster than this. A release can go missing when the press moved
+// the keyboard focus into one of our windows, which then takes it; a press after a longer
+// pause is a new one.
+constexpr unsigned long kRepeatGapMs = 1200;
 
 Display* x_display() {
   return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
@@ -86,13 +92,19 @@ GdkFilterReturn filter(GdkXEvent* native_event, GdkEvent*, gpointer data) {
   unsigned relevant = ShiftMask | ControlMask | m.alt | m.super;
   auto& grabs = *static_cast<Grabs*>(data);
   for (auto& [id, grab] : grabs) {
-    if (grab->keycode != event->xkey.keycode || (event->xkey.state & relevant) != grab->modifiers)
+    if (grab->keycode != event->xkey.keycode)
       continue;
+    // The modifiers may be let go first: a release of the key itself ends the press.
     if (event->type == KeyRelease) {
       grab->down = false;
-      return GDK_FILTER_REMOVE;
+      continue;
     }
-    if (grab->down)
+    if ((event->xkey.state & relevant) != grab->modifiers)
+      continue;
+    const unsigned long time = event->xkey.time;
+    const bool repeat = grab->down && time - grab->last_press < kRepeatGapMs;
+    grab->last_press = time;
+    if (repeat)
       return GDK_FILTER_REMOVE;
     grab->down = true;
     // A copy: the handler may release this very grab.

@@ -14,6 +14,7 @@ struct Watch {
   std::uint64_t generation = 0;  // moves with every change and with unwatch
   std::vector<std::pair<gpointer, gulong>> handlers;
   GdkWindow* root = nullptr;
+  unsigned long followed = 0;
 };
 
 Watch& state() {
@@ -61,7 +62,30 @@ GdkFilterReturn on_root(GdkXEvent* xevent, GdkEvent*, gpointer) {
   return GDK_FILTER_CONTINUE;
 }
 
+// Every event passes here, a foreign window's included.
+GdkFilterReturn on_any(GdkXEvent* xevent, GdkEvent*, gpointer) {
+  auto* event = static_cast<XEvent*>(xevent);
+  Watch& w = state();
+  if (event->type == ConfigureNotify && w.followed != 0 && event->xconfigure.window == w.followed)
+    report(false);
+  return GDK_FILTER_CONTINUE;
+}
+
 }  // namespace
+
+void follow(std::uint32_t window) {
+  Watch& w = state();
+  if (!w.on || window == w.followed)
+    return;
+  GdkDisplay* gdk = gdk_display_get_default();
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk);
+  gdk_x11_display_error_trap_push(gdk);
+  if (w.followed != 0)
+    XSelectInput(display, w.followed, 0);
+  XSelectInput(display, window, StructureNotifyMask);
+  gdk_x11_display_error_trap_pop_ignored(gdk);
+  w.followed = window;
+}
 
 void watch(std::function<void(bool)> changed) {
   Watch& w = state();
@@ -83,6 +107,7 @@ void watch(std::function<void(bool)> changed) {
   gdk_window_set_events(
       w.root, static_cast<GdkEventMask>(gdk_window_get_events(w.root) | GDK_PROPERTY_CHANGE_MASK));
   gdk_window_add_filter(w.root, on_root, nullptr);
+  gdk_window_add_filter(nullptr, on_any, nullptr);
 }
 
 void unwatch() {
@@ -95,6 +120,14 @@ void unwatch() {
   w.handlers.clear();
   if (w.root)
     gdk_window_remove_filter(w.root, on_root, nullptr);
+  gdk_window_remove_filter(nullptr, on_any, nullptr);
+  if (w.followed != 0) {
+    GdkDisplay* gdk = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(gdk);
+    XSelectInput(GDK_DISPLAY_XDISPLAY(gdk), w.followed, 0);
+    gdk_x11_display_error_trap_pop_ignored(gdk);
+    w.followed = 0;
+  }
   w.root = nullptr;
   w.on = false;
   w.changed = nullptr;

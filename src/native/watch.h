@@ -18,6 +18,9 @@ namespace pellora::native {
 void watch(std::function<void(bool immediate)> changed);
 // Removes the watch and stops the frame clock; a pending trailing call does nothing.
 void unwatch();
+// Reports changes of this foreign window's geometry too, as stacking changes: a window that
+// grows to cover the screen may keep its place in the stack. Only the latest one is followed.
+void follow(std::uint32_t window);
 
 struct Foreground {
   std::uint32_t pid = 0;
@@ -27,5 +30,12 @@ struct Foreground {
 // The topmost normal window of another process whose client rectangle contains the centre of
 // `area`; none without a window manager's stacking list.
 std::optional<Foreground> foreground(Rect area);
+
+// Calls `pressed(own)` for every mouse-button press anywhere on the screen (wheel turns left
+// out), `own` when it lands in one of our windows. Reads raw presses, so it consumes nothing
+// and sees clicks in other applications. Fails when the server lacks XInput 2.
+Status watch_presses(std::function<void(bool own)> pressed);
+// Stops the press watch; a press already queued is dropped.
+void unwatch_presses();
 
 }  // namespace pellora::native

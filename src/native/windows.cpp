@@ -266,4 +266,11 @@ bool Desktop::has_window(std::string_view label) const {
   return state_->find(label) != nullptr;
 }
 
+std::vector<std::string> Desktop::labels() const {
+  std::vector<std::string> out;
+  for (const auto& [label, window] : state_->windows)
+    out.push_back(label);
+  return out;
+}
+
 }  // namespace pellora::native

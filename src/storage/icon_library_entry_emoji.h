@@ -1,9 +1,10 @@
-// The emoji table: every recommended (RGI) emoji of the Unicode data that ICU carries, skin
-// tones and sequences included, each accepted in every spelling with or without its emoji
-// variation selectors (U+FE0F). Emoji icons and emoji library entries must equal one spelling
-// exactly. Built once on first use; thread-safe.
+// The emoji table: every emoji of the pinned emoji data (skin-tone variants included), each in
+// every spelling that the data lists for it, with and without the emoji variation selector
+// U+FE0F. Emoji icons and emoji library entries must equal one spelling exactly. A constant
+// table; any thread.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace pellora::storage::emoji {

@@ -127,6 +127,8 @@ Result<bool> Service::system_action(const shell::Caller& caller, std::string act
   } catch (const std::future_error& e) {
     return fail(e.what());
   }
+  if (done && n_.confirm_island_focus)
+    done = n_.confirm_island_focus();
   if (!done && action == "reveal" && best_effort_focus &&
       done.error() == "未能自动聚焦，请点击便笺继续编辑。")
     return false;

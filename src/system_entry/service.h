@@ -62,6 +62,9 @@ struct Neighbours {
   std::function<bool()> island_hidden;
   // The island's system action on the main thread: "toggle" or "reveal".
   std::function<pellora::Status(std::string_view action)> island_action;
+  // After a successful island action, on the pool: waits a bound for an open island to hold
+  // the keyboard, which arrives asynchronously. May be empty.
+  std::function<pellora::Status()> confirm_island_focus;
   // The island's exit step: hands the exit to the main thread; fails only when it can't.
   std::function<pellora::Status()> island_exit;
   std::function<bool()> search_active;

@@ -60,6 +60,38 @@ std::optional<Operation> Updates::try_operation() {
   return std::optional<Operation>(std::in_place, operation_busy_);
 }
 
+void Updates::open_record(std::set<std::string, std::less<>> labels, std::uint64_t id) {
+  std::lock_guard lock(record_mutex_);
+  record_ = Pending{std::move(labels), id, false};
+}
+
+void Updates::end_record() {
+  std::lock_guard lock(record_mutex_);
+  record_.reset();
+}
+
+RecordState Updates::record_state() const {
+  std::lock_guard lock(record_mutex_);
+  if (!record_)
+    return RecordState::ended;
+  if (record_->failed)
+    return RecordState::failed;
+  return record_->awaited.empty() ? RecordState::answered : RecordState::waiting;
+}
+
+pellora::Status Updates::saved(std::uint64_t id, std::string_view label, bool saved) {
+  std::lock_guard lock(record_mutex_);
+  if (!record_ || record_->id != id)
+    return fail("保存请求已结束");
+  auto at = record_->awaited.find(label);
+  if (at == record_->awaited.end())
+    return fail("无效保存回执");
+  record_->awaited.erase(at);
+  if (!saved)
+    record_->failed = true;
+  return {};
+}
+
 Result<lease::Permit> lease(Updates& updates) {
   return updates.update_lease()->read();
 }

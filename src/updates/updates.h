@@ -11,10 +11,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
 #include "lease/update_lease.h"
+#include "updates/feed.h"
 #include "updates/status.h"
 
 namespace pellora::updates {
@@ -37,6 +40,21 @@ class Operation {
  private:
   std::atomic<bool>* busy_;
 };
+
+// The release that the last check found, and its package once a download was verified.
+struct PendingUpdate {
+  Release release;
+  std::optional<std::string> bytes;
+};
+
+// The save hand-over of one installation attempt: the windows still to answer.
+struct Pending {
+  std::set<std::string, std::less<>> awaited;
+  std::uint64_t id = 0;
+  bool failed = false;
+};
+
+enum class RecordState { ended, failed, waiting, answered };
 
 class Updates {
  public:
@@ -61,6 +79,27 @@ class Updates {
   // The operation lock is only ever tried: a second operation fails at once.
   std::optional<Operation> try_operation();
 
+  // The pending update, behind its own lock; `fn` runs under it.
+  template <class F>
+  auto with_pending(F&& fn) {
+    std::lock_guard lock(pending_mutex_);
+    return fn(pending_);
+  }
+  std::mutex& pending_mutex() { return pending_mutex_; }
+  std::optional<PendingUpdate>& pending_locked() { return pending_; }
+
+  // The save-request record (the hand-over's windows).
+  std::uint64_t next_request_id() { return ++request_counter_; }
+  void open_record(std::set<std::string, std::less<>> labels, std::uint64_t id);
+  void end_record();
+  RecordState record_state() const;
+  // A window's answer: "保存请求已结束" for an older or ended request, "无效保存回执" for a
+  // window that was not asked or answered before.
+  [[nodiscard]] pellora::Status saved(std::uint64_t id, std::string_view label, bool saved);
+
+  void set_preparing(bool value) { lease_->set_preparing(value); }
+  void set_installing(bool value) { lease_->set_installing(value); }
+
   // Shared with the store's runner and every other holder of data work.
   const std::shared_ptr<lease::UpdateLease>& update_lease() const { return lease_; }
   // Set while an installation is being prepared: no window may be created.
@@ -75,6 +114,11 @@ class Updates {
   mutable std::mutex status_mutex_;
   Status status_;
   std::atomic<bool> operation_busy_{false};
+  std::mutex pending_mutex_;
+  std::optional<PendingUpdate> pending_;
+  mutable std::mutex record_mutex_;
+  std::optional<Pending> record_;
+  std::atomic<std::uint64_t> request_counter_{0};
 };
 
 // One reader permit of the update lease, waited for in arrival order; fails with

@@ -31,6 +31,33 @@ std::string png(std::uint32_t width, std::uint32_t height) {
   return image::encode_png(raster).value();
 }
 
+// A grey, uncompressed little-endian TIFF of the given size: one strip of 8-bit samples.
+std::string tiff(std::uint16_t width, std::uint16_t height) {
+  std::string out = "II*"s + '\0';
+  auto put = [&](std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i)
+      out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const std::uint16_t kEntries = 8;
+  put(8, 4);
+  put(kEntries, 2);
+  const std::uint32_t pixels_at = 8 + 2 + kEntries * 12 + 4;
+  const std::uint32_t tags[kEntries][3] = {
+      {256, 3, width},  {257, 3, height},
+      {258, 3, 8},      {259, 3, 1},
+      {262, 3, 1},      {273, 4, pixels_at},
+      {278, 3, height}, {279, 4, std::uint32_t{width} * height}};
+  for (const auto& tag : tags) {
+    put(tag[0], 2);
+    put(tag[1], 2);
+    put(1, 4);
+    put(tag[2], 4);
+  }
+  put(0, 4);
+  out.append(std::size_t{width} * height, '\x80');
+  return out;
+}
+
 std::uint32_t crc32(std::string_view bytes) {
   std::uint32_t crc = 0xFFFFFFFF;
   for (char c : bytes) {
@@ -101,7 +128,7 @@ TEST(Derived, KindAndTextOfACopy) {
       {Snapshot{{f("HTML Format", windows_html)}}, Kind::rich, "From frag"},
       {Snapshot{{f("public.png", png(3, 2)), f("public.utf8-plain-text", "caption")}}, Kind::image,
        "caption"},
-      {Snapshot{{f("public.tiff", "tiff bytes")}}, Kind::image, ""},
+      {Snapshot{{f("public.tiff", tiff(2, 2))}}, Kind::image, ""},
       {Snapshot{{f("CF_DIB", dib(2, 2))}}, Kind::image, ""},
   };
   for (const auto& c : cases) {
@@ -126,6 +153,9 @@ TEST(Derived, ThumbnailsFitWithinTheSquareAndTheLastPngWins) {
       {Snapshot{{f("PNG", png(10, 10)), f("public.png", png(4, 2))}}, 4, 2, 256, 128},
       {Snapshot{{f("public.png", png(4, 2)), f("CF_DIB", dib(3, 3))}}, 4, 2, 256, 128},
       {Snapshot{{f("CF_DIB", dib(6, 3))}}, 6, 3, 256, 128},
+      {Snapshot{{f("public.tiff", tiff(40, 20))}}, 40, 20, 256, 128},
+      // Wider than an import may be, within the clipboard's 16,384 pixels a side.
+      {Snapshot{{f("public.png", png(10'000, 2))}}, 10'000, 2, 256, 1},
   };
   for (const auto& c : cases) {
     auto got = prepare(c.snapshot);
@@ -149,6 +179,8 @@ TEST(Derived, ImagesThatDoNotDecode) {
   std::string truncated = good.substr(0, good.size() - 20);
   const std::pair<Snapshot, std::string> cases[] = {
       {Snapshot{{f("public.png", "not a png")}}, "图片格式无效"},
+      {Snapshot{{f("public.tiff", "tiff bytes")}}, "图片格式无效"},
+      {Snapshot{{f("public.png", png(16'385, 1))}}, "图片格式无效"},
       {Snapshot{{f("public.png", resized_header(good, 8001, 8000))}}, "图片超过 6400 万像素"},
       {Snapshot{{f("public.png", resized_header(good, 8000, 8000))}}, "图片数据不完整"},
       {Snapshot{{f("public.png", truncated)}}, "图片数据不完整"},

@@ -84,8 +84,11 @@ describe("system entry", { skip }, () => {
     const before = (await seen()).length;
     await key(rig.display, "super+alt+F9");
     await key(rig.display, "super+alt+F8");
-    await waitFor("the request of the new shortcut", async () => (await seen()).length > before);
-    const events = (await seen()).slice(before);
+    // The toggle now opens the island too: only the requests matter here.
+    const requests = async () =>
+      (await seen()).slice(before).filter(([name]) => name === "system-request");
+    await waitFor("the request of the new shortcut", async () => (await requests()).length > 0);
+    const events = await requests();
     assert.deepEqual(events, [["system-request", '"toggle"']]);
   });
 

@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "image/png_encode.h"
+#include "images.h"
 #include "support/dispatch.h"
 
 namespace pellora::files {
 namespace {
 
-std::string png(std::uint32_t w, std::uint32_t h) {
-  auto raster = image::allocate(w, h, image::Layout::gray);
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x)
-      raster->row(y)[x] = std::uint8_t(x ^ y);
-  return *image::encode_png(*raster);
-}
+using testing::png;
 
 TEST(ValidateDropImage, AnswersSizeAndTypeOnly) {
   image::ImportSlot slot;

@@ -91,6 +91,8 @@ TEST(LibraryEntry, ValidityRules) {
       {"skin tone", [](LibraryEntry& e) { e.emoji = "👍🏽"; }, true},
       {"with selector", [](LibraryEntry& e) { e.emoji = "\u2764\ufe0f"; }, true},
       {"without selector", [](LibraryEntry& e) { e.emoji = "\u2764"; }, true},
+      {"newer than the system's data", [](LibraryEntry& e) { e.emoji = "\U0001FAE9"; }, true},
+      {"a newer sequence", [](LibraryEntry& e) { e.emoji = "\U0001F426\u200D\U0001F525"; }, true},
       {"two emoji", [](LibraryEntry& e) { e.emoji = "😀😀"; }, false},
       {"a letter", [](LibraryEntry& e) { e.emoji = "A"; }, false},
       {"tinted", [](LibraryEntry& e) { e.tint = "auto"; }, false},

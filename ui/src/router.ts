@@ -34,7 +34,10 @@ type ViewModule = { default: Component<Record<string, never>> };
 const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   sample: () => import("./lab/App.svelte"),
   island: () => import("./island/IslandView.svelte"),
+  clipboard: () => import("./clipboard/ClipboardView.svelte"),
   search: () => import("./search/SearchWindow.svelte"),
+  preview: () => import("./preview/PreviewView.svelte"),
+  settings: () => import("./settings/SettingsApp.svelte"),
 };
 
 const rootClasses: Partial<Record<ViewKind, string>> = {

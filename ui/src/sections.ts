@@ -7,7 +7,15 @@ type SectionModule = { default: Component<Record<string, unknown>> };
 type Loader = () => Promise<SectionModule>;
 
 // Each section registers its loader here when its view exists; an absent one loads nothing.
-const loaders: Partial<Record<SectionName, Loader>> = {};
+// Each view declares its own props; the window hands them over as it renders the view.
+const view = (load: () => Promise<{ default: unknown }>) => load as unknown as Loader;
+const loaders: Partial<Record<SectionName, Loader>> = {
+  appearance: view(() => import("./appearance/AppearanceView.svelte")),
+  updates: view(() => import("./settings/UpdatesPage.svelte")),
+  licenses: view(() => import("./settings/LicensesPage.svelte")),
+  tools: view(() => import("./settings/ToolsPage.svelte")),
+  reader: view(() => import("./shared/ReadOnly.svelte")),
+};
 const loading = new Map<SectionName, Promise<SectionModule>>();
 
 function once(name: SectionName, loader: Loader): Loader {

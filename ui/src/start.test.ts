@@ -13,6 +13,15 @@ beforeEach(() => {
     addEventListener() {},
     removeEventListener() {},
   }));
+  // jsdom measures nothing; views that bind their size only need the observer to exist.
+  vi.stubGlobal(
+    "ResizeObserver",
+    class {
+      observe() {}
+      unobserve() {}
+      disconnect() {}
+    },
+  );
   document.body.innerHTML = '<div id="app"></div>';
 });
 afterEach(() => vi.unstubAllGlobals());

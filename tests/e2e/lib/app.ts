@@ -7,6 +7,7 @@ import { attach, detach, type Attached } from "./driver.ts";
 import { binDir, launchPellora, type LaunchOptions, type Pellora } from "./pellora.ts";
 import type { Rig } from "./rig.ts";
 import type { Exit } from "./processes.ts";
+import { waitForShown, type ShownWindow } from "./views.ts";
 
 export const DATA_BASE = ["Library", "Application Support"];
 export const PROFILE = "production";
@@ -35,6 +36,12 @@ export class RunningApp {
     await pellora.program.pid();
     const attached = await attach(rig.procs, pellora.inspectorPort, pellora.program);
     return new RunningApp(rig, pellora, attached);
+  }
+
+  // The island's window as it is shown on the screen.
+  async island(): Promise<ShownWindow> {
+    const pid = await this.pellora.program.pid();
+    return waitForShown(this.rig.display, pid, (w) => w.title.startsWith("Pellora"), "the island");
   }
 
   get driver(): WebDriver {

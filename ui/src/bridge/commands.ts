@@ -5,9 +5,20 @@ import type { Action, Reply, Resumed } from "../lab/contract";
 import type { OrganizationListing, StoredPage, Collection } from "../shared/organization-record";
 import type { UpdateStatus } from "../shared/update-record";
 import type { JsonNode } from "../editor/json";
+import type { LibraryEntry } from "../icons/library";
 import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
+import type {
+  ClipDetail,
+  ClipListing,
+  ClipMaterial,
+  ClipMode,
+  ClipSession,
+  ClipSide,
+} from "../clipboard/records";
 import type { Anchor, Material, Results, SearchAction, Show, Target } from "../search/records";
+import type { PreviewLayout } from "../preview/geometry";
+import type * as S from "../settings/records";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -49,6 +60,48 @@ export interface NoteLinkMetadata {
   revision: number;
 }
 
+// The agent's requests as the island executes them, and the host's page queries for them.
+export interface AgentOutcome {
+  state: string;
+  data: unknown;
+  error: { category: string; message: string } | null;
+}
+
+export interface AgentOverlay {
+  pageId: string;
+  title: string;
+  revision: number;
+  text: string;
+  files: string[];
+}
+
+export interface AgentQuery {
+  query: string;
+  scope: string;
+  offset: number;
+  limit: number;
+  live: AgentOverlay[];
+}
+
+export interface AgentListing {
+  items: { pageId: string; title: string; summary: string; revision: number; state: string }[];
+  more: boolean;
+  nextOffset: number | null;
+}
+
+export interface AgentDocument {
+  page: Page;
+  state: string;
+  from: string | null;
+}
+
+export interface AgentRequestEvent {
+  requestId: string;
+  expiresAt: number;
+  operation: { type: string; [key: string]: unknown };
+  attachments: FileInput | null;
+}
+
 export interface Commands {
   session_info: { args: None; result: SessionInfo };
   resume_sample: { args: None; result: Resumed };
@@ -62,6 +115,7 @@ export interface Commands {
   };
   appearance_system_theme: { args: None; result: SystemTheme };
   icon_asset: { args: { id: string }; result: ArrayBuffer };
+  icon_library_get: { args: { id: string }; result: LibraryEntry };
   update_status: { args: None; result: UpdateStatus };
   update_check: { args: None; result: UpdateStatus };
   update_automatic: { args: { enabled: boolean }; result: UpdateStatus };
@@ -84,6 +138,21 @@ export interface Commands {
   files_choose: { args: { referenceOnly: boolean }; result: FileInput | null };
   files_paste: { args: { ticket?: string }; result: FileInput | null };
   preview_open: { args: { id: string }; result: null };
+  preview_current: { args: None; result: { token: number; width: number; height: number } };
+  preview_prepare: { args: None; result: PreviewLayout };
+  preview_asset: { args: { token: number }; result: ArrayBuffer };
+  preview_region: {
+    args: { token: number; bounds: [number, number, number, number] };
+    result: [number, number, number, number] | null;
+  };
+  preview_press: { args: None; result: null };
+  preview_material: {
+    args: { token: number; rect: [number, number, number, number]; dpi: number; cached: boolean };
+    result: ArrayBuffer;
+  };
+  preview_material_stop: { args: None; result: null };
+  "plugin:window|minimize": { args: None; result: null };
+  "plugin:window|is_minimized": { args: None; result: boolean };
   image_drag: { args: { id: string }; result: null };
   open_web_link: { args: { url: string }; result: null };
   note_link_metadata: { args: { ids: string[] }; result: NoteLinkMetadata[] };
@@ -108,6 +177,29 @@ export interface Commands {
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };
+  agent_progress: { args: { requestId: string; outcome: AgentOutcome }; result: null };
+  agent_resolve: { args: { requestId: string; outcome: AgentOutcome }; result: null };
+  agent_validate: { args: { page: Page }; result: null };
+  agent_query: { args: AgentQuery; result: AgentListing };
+  agent_document: { args: { id: string; deleted: boolean }; result: AgentDocument | null };
+  link_status: { args: None; result: LinkPromptStatus };
+  link_click: { args: { generation: number; action: LinkClick }; result: null };
+  clipboard_ready: { args: None; result: ClipSession | null };
+  clipboard_show: { args: { session: number; advance: number; animate: boolean }; result: null };
+  clipboard_close: { args: { session: number }; result: null };
+  clipboard_list: {
+    args: { session: number; query: string; count: number };
+    result: ClipListing;
+  };
+  clipboard_layout: { args: { session: number; expanded: boolean }; result: ClipSide };
+  clipboard_material: { args: { session: number }; result: ClipMaterial };
+  clipboard_detail: { args: { session: number; id: number }; result: ClipDetail };
+  clipboard_image: { args: { session: number; id: number; full: boolean }; result: ArrayBuffer };
+  clipboard_request_access: { args: { session: number }; result: null };
+  clipboard_use: {
+    args: { session: number; ids: number[]; mode: ClipMode };
+    result: { warning: string | null };
+  };
   "plugin:window|start_dragging": { args: None; result: null };
   search_open: { args: { archive: string | null; anchor: Anchor | null }; result: null };
   search_ready: { args: None; result: Show | null };
@@ -135,6 +227,40 @@ export interface Commands {
     args: { page: Page; target: string; block: string };
     result: boolean;
   };
+  // The settings window's own.
+  "plugin:app|version": { args: None; result: string };
+  "plugin:window|toggle_maximize": { args: None; result: null };
+  "plugin:window|is_maximized": { args: None; result: boolean };
+  settings_info: { args: None; result: Settings };
+  font_families: { args: None; result: string[] };
+  window_controls: { args: None; result: S.WindowControls };
+  window_configure: { args: { change: S.WindowChange }; result: S.WindowControls };
+  clipboard_settings: { args: None; result: S.HistorySettings };
+  clipboard_configure: {
+    args: { limit: number; confirmed: S.HistorySettings | null };
+    result: { settings: S.HistorySettings; saved: boolean; removeCount: number };
+  };
+  system_status: { args: None; result: S.SystemStatus };
+  system_configure: { args: S.Bindings; result: S.SystemStatus };
+  system_autostart: { args: { enabled: boolean }; result: S.SystemStatus };
+  system_shortcut_recording: { args: { recording: boolean }; result: null };
+  link_configure: { args: { enabled: boolean }; result: { enabled: boolean } };
+  agent_installation: { args: { bundle?: string }; result: string };
+  organization_request: {
+    args: { change: S.SettingsChange };
+    result: { undo: string | null; error: string | null };
+  };
+  appearance_material_status: { args: None; result: S.MaterialStatus };
+  icon_library_list: { args: None; result: S.LibraryEntry[] };
+  icon_library_import: { args: Bytes; result: S.ImportedIcon };
+  icon_library_save: {
+    args: { entry: S.LibraryEntry; revision: number };
+    result: { entry: S.LibraryEntry; appearance: Appearance };
+  };
+  icon_library_delete: {
+    args: { id: string; revision: number };
+    result: { entry: S.LibraryEntry; appearance: Appearance };
+  };
 }
 
 // One unsaved page as the island holds it, for the link-target query.
@@ -154,6 +280,17 @@ export interface LinkListing {
   revision?: number;
 }
 
+// The copied-link prompt, as the host publishes it.
+export type LinkPhase = "none" | "topPrompt" | "sideIcon" | "sideCard";
+export type LinkClick = "card" | "dismiss" | "open";
+export interface LinkPromptStatus {
+  enabled: boolean;
+  configurationError: boolean;
+  generation: number;
+  phase: LinkPhase;
+  domain: string;
+}
+
 export interface Events {
   "appearance-changed": Appearance;
   "appearance-system-theme": SystemTheme;
@@ -161,6 +298,8 @@ export interface Events {
   "update-ended": number;
   "update-state": UpdateStatus;
   "storage-exit-request": null;
+  "agent-request": AgentRequestEvent;
+  "icon-library-changed": null;
   "organization-request": { id: number; change: Change };
   "shell-outside-click": number;
   "system-request": string;
@@ -170,9 +309,18 @@ export interface Events {
   "lifecycle-focus": null;
   "island-layout": IslandLayout;
   "island-error": string;
+  "link-prompt": LinkPromptStatus;
   "window-blur": null;
   "window-moved": { x: number; y: number };
+  "preview-changed": number;
+  "preview-close": [number, boolean];
+  "preview-material-dirty": null;
   "window-resized": { width: number; height: number };
+  "clipboard-show": ClipSession;
+  "clipboard-hide": ClipSession;
+  "clipboard-advance": ClipSession;
+  "clipboard-material": { session: number; material: ClipMaterial };
+  "clipboard-history-state": unknown;
   "search-material": { session: number; material: Material };
   "search-show": Show;
   "search-hide": { reset: boolean; session: number };
@@ -181,6 +329,10 @@ export interface Events {
   "search-request": { id: number; session: number; action: SearchAction };
   "search-return-focus": number;
   "note-links-purged": null;
+  "settings-navigate": string | { section: string; pageId?: string };
+  "organization-changed": unknown;
+  "system-shortcut-recorded": string;
+  "appearance-material-status": S.MaterialStatus;
 }
 
 export type CommandName = keyof Commands;

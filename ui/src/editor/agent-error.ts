@@ -1,5 +1,13 @@
-// An agent-facing failure: the protocol's failure category and one English sentence.
-export type AgentCategory = "invalidInput" | "notFound" | "attachmentProtected";
+// An agent-facing failure: the protocol's failure category and one English sentence. The
+// island's request executor raises the same kind for its own checks.
+export type AgentCategory =
+  | "invalidInput"
+  | "notFound"
+  | "attachmentProtected"
+  | "storageUnavailable"
+  | "busy"
+  | "conflict"
+  | "archived";
 
 export class AgentError extends Error {
   constructor(

@@ -62,6 +62,7 @@ function islandHost(expanded = true) {
     }),
     storage_finish_exit: () => null,
     lifecycle_idle: () => null,
+    link_click: () => null,
   });
 }
 
@@ -114,5 +115,41 @@ describe("island view", () => {
     expect(document.querySelector("button.compact")?.textContent).toContain("title a");
     host.emit("storage-exit-request", null);
     await vi.waitFor(() => expect(host.named("storage_finish_exit")).toHaveLength(1));
+  });
+
+  it("shows the copied-link prompt of the newest generation and sends its clicks", async () => {
+    const host = islandHost(false);
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(document.querySelector("button.compact")).not.toBeNull());
+    const status = (generation: number, phase: string, domain = "example.com") => ({
+      enabled: true,
+      configurationError: false,
+      generation,
+      phase,
+      domain,
+    });
+    const prompt = () => document.querySelector<HTMLElement>(".link-prompt");
+    host.emit("link-prompt", status(3, "topPrompt"));
+    flushSync();
+    expect(prompt()?.dataset.phase).toBe("topPrompt");
+    expect(prompt()?.textContent).toContain("example.com");
+    host.emit("link-prompt", status(2, "none"));
+    flushSync();
+    expect(prompt()).not.toBeNull();
+    [...prompt()!.querySelectorAll("button")].find((b) => b.textContent === "打开")?.click();
+    host.emit("link-prompt", status(4, "sideIcon"));
+    flushSync();
+    expect(prompt()?.classList.contains("icon-only")).toBe(true);
+    expect(prompt()?.textContent).not.toContain("example.com");
+    prompt()!.querySelector<HTMLButtonElement>('[aria-label="显示链接操作"]')?.click();
+    await vi.waitFor(() =>
+      expect(host.named("link_click").map((c) => c.args)).toEqual([
+        { generation: 3, action: "open" },
+        { generation: 4, action: "card" },
+      ]),
+    );
+    host.emit("link-prompt", status(5, "none"));
+    flushSync();
+    expect(prompt()).toBeNull();
   });
 });

@@ -1,5 +1,8 @@
 // What the island view asks of the mounted editor. Until one is mounted the view holds none and
 // every check below counts as passed.
+import type { JsonNode } from "../editor/json";
+import type { DropTarget } from "./drops";
+
 export interface EditorApi {
   activatePage(id: string): void;
   invalidatePages(ids: readonly string[]): void;
@@ -12,4 +15,9 @@ export interface EditorApi {
   locateSearch(terms: string[], fileNames: ReadonlyMap<string, string>): void;
   clearSearchHighlight(): void;
   scrollToTop(): void;
+  // Drops: the insertion point under the pointer (with its drop line), and the insert itself.
+  dropAnchor(x: number, y: number): number;
+  clearDrop(): void;
+  trackDrop(target: DropTarget): () => void;
+  insertDropped(target: DropTarget, nodes: JsonNode[]): string[];
 }

@@ -21,7 +21,8 @@ export interface Motion {
   transitionId: number;
   active: boolean;
   floating: boolean;
-  gesture: string | null;
+  gesture: boolean;
+  snapEdge: string | null;
   openness: number;
   safeTop: number;
   contentWidth: number;
@@ -54,4 +55,5 @@ export type MotionAction =
   | { type: "outside"; transition: number }
   | { type: "reducedMotion"; enabled: boolean }
   | { type: "cancelGesture" }
-  | { type: "gesture"; kind: string };
+  | { type: "gesture"; kind: string }
+  | { type: "closeFeedback"; hovered: boolean; pressed: boolean; focused: boolean };

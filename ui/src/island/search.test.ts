@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fakeHost, HostFailure } from "../bridge/test-host";
 import type { JsonNode } from "../editor/json";
+import type { EditorApi } from "./editor-api";
 import { CONFIRMING, NoteLinkHost } from "./note-link-host";
 import type { Index, Page } from "./records";
 import { SEARCH_CLOSED, SearchCooperation, searchTerms, type SearchHooks } from "./search";
@@ -22,18 +23,19 @@ const receipt = (args: unknown) => {
   const { requestId, page: p } = args as { requestId: string; page: Page };
   return { requestId, pageId: p.pageId, revision: p.revision };
 };
-const editor = () => ({
-  activatePage: vi.fn(),
-  invalidatePages: vi.fn(),
-  setReadOnly: vi.fn(),
-  canSwitch: () => true,
-  isImporting: () => false,
-  focus: vi.fn(),
-  prepareSearch: vi.fn(),
-  locateSearch: vi.fn(),
-  clearSearchHighlight: vi.fn(),
-  scrollToTop: vi.fn(),
-});
+const editor = () =>
+  ({
+    activatePage: vi.fn(),
+    invalidatePages: vi.fn(),
+    setReadOnly: vi.fn(),
+    canSwitch: () => true,
+    isImporting: () => false,
+    focus: vi.fn(),
+    prepareSearch: vi.fn(),
+    locateSearch: vi.fn(),
+    clearSearchHighlight: vi.fn(),
+    scrollToTop: vi.fn(),
+  }) as Partial<EditorApi> as EditorApi;
 
 async function started(ids: string[], handlers: Record<string, (args: unknown) => unknown>) {
   const host = fakeHost({

@@ -1,0 +1,62 @@
+// The lifecycle on the desktop: one runtime from the island view's "ready" to the exit step,
+// with the screen watch and the press watch that feed it. Built by app/ in normal mode.
+//
+// Main thread only; the commands reach it by posting. A screen change that arrives while the
+// runtime is in use is dropped: the next one reconciles again.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "island/lifecycle.h"
+#include "island/motion.h"
+#include "shell/commands.h"
+
+namespace pellora::island::lifecycle {
+
+// Neighbours further down the start-up order; each may be left empty.
+struct Neighbours {
+  std::function<void()> cancel_link_prompt;
+  std::function<void()> dismiss_search;
+  std::function<void(bool hidden)> hidden_changed;  // after every publish
+};
+
+class Service {
+ public:
+  Service(motion::Motion& motion, shell::Events& events, bool agent_start, Neighbours n = {});
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+
+  // Before every motion action: answers whether the action was swallowed. "ready" starts the
+  // watches and the runtime.
+  Result<bool> intercept(const motion::Action& action);
+  // The system actions "toggle" (forced) and "reveal"; fails before the island is ready.
+  pellora::Status system_action(std::string_view action);
+  Result<Status> status() const;
+  void saved(std::uint64_t token);
+  void idle();
+  pellora::Status drag(bool active);
+  void wake();
+  // The exit step: both watches end and the runtime is dropped, its session not restored.
+  void stop();
+  bool hidden() const { return runtime_ && runtime_->hidden(); }
+
+ private:
+  pellora::Status start();
+  void changed(bool immediate);
+  void pressed(bool own);
+  Backend backend();
+
+  motion::Motion& motion_;
+  shell::Events& events_;
+  bool agent_start_;
+  Neighbours n_;
+  std::optional<Runtime> runtime_;
+  bool busy_ = false;
+};
+
+// lifecycle_status, lifecycle_saved, lifecycle_idle and lifecycle_drag, for the main window.
+void register_commands(shell::Commands& commands, Service& service, MainQueue& main);
+
+}  // namespace pellora::island::lifecycle

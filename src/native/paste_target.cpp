@@ -1,0 +1,147 @@
+// The paste target on X11: focus by the window manager's own request, checked against the
+// server's input focus, and the keys of Ctrl+V sent by XTest on GDK's connection.
+#include <vector>
+
+#include "native/desktop_state.h"
+#include "native/paste.h"
+#include "native/x11.h"
+// After x11.h, which has already taken Xlib's macros away.
+#include <X11/Xlib-xcb.h>
+#include <X11/keysym.h>
+#include <xcb/xtest.h>
+
+namespace pellora::native::paste {
+namespace {
+
+Display* display() {
+  return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
+
+std::vector<unsigned long> root_list(const char* name, Atom type) {
+  Display* d = display();
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> out;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, 0), 0, 4096, 0, type,
+                         &actual, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    auto* items = reinterpret_cast<unsigned long*>(data);
+    out.assign(items, items + count);
+  }
+  if (data)
+    XFree(data);
+  return out;
+}
+
+// The parent of `window`, 0 at the root or on error.
+::Window parent_of(::Window window) {
+  Display* d = display();
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  const bool ok = XQueryTree(d, window, &root, &parent, &children, &count) != 0;
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  if (children)
+    XFree(children);
+  return ok && parent != root ? parent : 0;
+}
+
+}  // namespace
+
+std::uint64_t active_window() {
+  auto active = root_list("_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : active.front();
+}
+
+bool ours(const Desktop& desktop, std::uint64_t window) {
+  for (const auto& [label, w] : desktop.state().windows) {
+    GdkWindow* native = gtk_widget_get_window(w->window);
+    if (native && GDK_WINDOW_XID(native) == window)
+      return true;
+  }
+  return false;
+}
+
+bool alive(std::uint64_t window) {
+  if (window == 0)
+    return false;
+  for (auto client : root_list("_NET_CLIENT_LIST", XA_WINDOW)) {
+    if (client == window)
+      return true;
+  }
+  return false;
+}
+
+bool activate(std::uint64_t window) {
+  if (!alive(window))
+    return false;
+  Display* d = display();
+  GdkDisplay* gdk = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(gdk);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", 0);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager: the window manager obeys it
+  event.xclient.data.l[1] = static_cast<long>(gdk_x11_display_get_user_time(gdk));
+  XSendEvent(d, DefaultRootWindow(d), 0, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(d);
+  return gdk_x11_display_error_trap_pop(gdk) == 0;
+}
+
+bool holds_keyboard(std::uint64_t window) {
+  if (window == 0)
+    return false;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display(), &focus, &revert);
+  // Focus may sit on the client, on a child of it, or (PointerRoot) nowhere in particular.
+  for (::Window at = focus; at > 1; at = parent_of(at)) {
+    if (at == window)
+      return true;
+  }
+  return false;
+}
+
+bool modifiers_held() {
+  Display* d = display();
+  ::Window root = 0;
+  ::Window child = 0;
+  int rx = 0;
+  int ry = 0;
+  int wx = 0;
+  int wy = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask))
+    return false;
+  return (mask & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask)) != 0;
+}
+
+bool send_paste() {
+  Display* d = display();
+  const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+  const KeyCode v = XKeysymToKeycode(d, XK_v);
+  if (control == 0 || v == 0)
+    return false;
+  xcb_connection_t* c = XGetXCBConnection(d);
+  const std::uint8_t keys[4][2] = {{XCB_KEY_PRESS, control},
+                                   {XCB_KEY_PRESS, v},
+                                   {XCB_KEY_RELEASE, v},
+                                   {XCB_KEY_RELEASE, control}};
+  for (const auto& [type, code] : keys) {
+    auto cookie = xcb_test_fake_input_checked(c, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+      free(error);
+      return false;
+    }
+  }
+  return xcb_flush(c) > 0;
+}
+
+}  // namespace pellora::native::paste

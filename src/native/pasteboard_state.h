@@ -1,0 +1,88 @@
+// Internal to native/: the two X connections behind Pasteboard and the mapping between stored
+// names and selection targets.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "native/pasteboard.h"
+
+namespace pellora::native {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// One connection with an unmapped window of its own for conversions and ownership.
+struct Connection {
+  xcb_connection_t* c = nullptr;
+  xcb_window_t window = 0;
+  xcb_window_t root = 0;
+  ~Connection();
+  xcb_atom_t atom(std::string_view name);
+  // The next event, waiting until `until`; null at the deadline or on a broken connection.
+  xcb_generic_event_t* wait(Deadline until);
+};
+
+[[nodiscard]] Result<std::unique_ptr<Connection>> connect_display();
+
+// A transfer in chunks to a requestor that asked for more than one request holds.
+struct Transfer {
+  xcb_window_t requestor = 0;
+  xcb_atom_t property = 0;
+  xcb_atom_t type = 0;
+  std::shared_ptr<const std::string> bytes;
+  std::size_t offset = 0;
+};
+
+struct Pasteboard::State {
+  std::unique_ptr<Connection> watch;  // events, ownership, serving: the watcher thread
+  std::unique_ptr<Connection> fetch;  // reads, one at a time under fetch_lock
+  std::mutex fetch_lock;
+  std::uint8_t fixes_event = 0;
+  xcb_atom_t clipboard = 0, targets = 0, timestamp = 0, incr = 0;
+  std::atomic<std::uint32_t> changes{0};
+  std::atomic<bool> stopping{false};
+  int wake[2] = {-1, -1};
+  std::thread watcher;
+
+  // What we own, by target; guarded by `lock`, which the write waits on for its own event.
+  std::mutex lock;
+  std::condition_variable owned_seen;
+  std::map<xcb_atom_t, std::shared_ptr<const std::string>> served;
+  xcb_timestamp_t owned_since = 0;
+  std::uint64_t writes = 0;         // raised by each write before it takes the selection
+  std::uint64_t writes_seen = 0;    // the write whose owner change the watcher counted
+  std::uint32_t write_change = 0;   // the change count of that write
+  std::vector<Transfer> transfers;  // watcher thread only
+
+  void run_watcher();
+  void serve(const xcb_selection_request_event_t& request);
+  void continue_transfer(const xcb_property_notify_event_t& notify);
+};
+
+// Targets that carry a stored name, in reading preference.
+struct TargetName {
+  std::string_view target;
+  std::string_view name;
+};
+const std::vector<TargetName>& read_targets();
+// The targets under which a stored value is offered, and its bytes for each; none for a name
+// that we do not write.
+std::optional<std::vector<std::pair<std::string, std::string>>> offered_as(const Offer& offer);
+// A "text/uri-list" or "x-special/gnome-copied-files" value as the JSON array of its URLs;
+// none for more than 256 URLs or one longer than 32,768 UTF-16 units.
+std::optional<std::string> uri_list_json(std::string_view bytes, bool gnome);
+// Latin-1 as UTF-8.
+std::string latin1_utf8(std::string_view bytes);
+
+}  // namespace pellora::native

@@ -1,0 +1,95 @@
+// Mouse presses anywhere on the screen, from XInput 2 raw events on the root window. GDK
+// fetches a generic event's data before its filters run, so the filter reads it in place.
+#include "native/desktop_state.h"
+#include "native/watch.h"
+#include "native/x11.h"
+
+// The extension's header needs Xlib's macros, which x11.h drops: lend them for its length.
+#define Status int
+#define Bool int
+#include <X11/extensions/XInput2.h>
+#undef Status
+#undef Bool
+
+namespace pellora::native {
+namespace {
+
+constexpr int kFirstWheelButton = 4;
+constexpr int kLastWheelButton = 7;
+
+struct Presses {
+  bool on = false;
+  int opcode = 0;
+  std::function<void(bool)> pressed;
+};
+
+Presses& state() {
+  static Presses p;
+  return p;
+}
+
+// Whether the pointer is over one of our windows; the input shape of a click-through window
+// counts, as it does for the press itself.
+bool over_own_window() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* device = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  return device && gdk_device_get_window_at_position(device, nullptr, nullptr) != nullptr;
+}
+
+GdkFilterReturn on_event(GdkXEvent* xevent, GdkEvent*, gpointer) {
+  auto* event = static_cast<XEvent*>(xevent);
+  Presses& p = state();
+  if (!p.on || event->type != GenericEvent || event->xcookie.extension != p.opcode ||
+      event->xcookie.evtype != XI_RawButtonPress || !event->xcookie.data)
+    return GDK_FILTER_CONTINUE;
+  const auto* raw = static_cast<const XIRawEvent*>(event->xcookie.data);
+  if (raw->detail >= kFirstWheelButton && raw->detail <= kLastWheelButton)
+    return GDK_FILTER_CONTINUE;
+  auto pressed = p.pressed;  // the callback may unwatch
+  pressed(over_own_window());
+  return GDK_FILTER_CONTINUE;
+}
+
+}  // namespace
+
+Status watch_presses(std::function<void(bool own)> pressed) {
+  Presses& p = state();
+  if (p.on)
+    return {};
+  GdkDisplay* gdk = gdk_display_get_default();
+  if (!gdk)
+    return fail("没有可用显示器");
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk);
+  int event = 0;
+  int error = 0;
+  if (!XQueryExtension(display, "XInputExtension", &p.opcode, &event, &error))
+    return fail("XInput 2 不可用");
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawButtonPress);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  XFlush(display);
+  p.pressed = std::move(pressed);
+  p.on = true;
+  gdk_window_add_filter(nullptr, on_event, nullptr);
+  return {};
+}
+
+void unwatch_presses() {
+  Presses& p = state();
+  if (!p.on)
+    return;
+  gdk_window_remove_filter(nullptr, on_event, nullptr);
+  GdkDisplay* gdk = gdk_display_get_default();
+  if (gdk) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk);
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  }
+  p.on = false;
+  p.pressed = nullptr;
+}
+
+}  // namespace pellora::native

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "clipboard_history/capture.h"
+
+namespace pellora::clipboard_history {
+namespace {
+
+namespace fs = std::filesystem;
+using formats::Format;
+using namespace std::chrono_literals;
+
+// A clipboard in memory: a write replaces the values and raises the change count, as a new
+// owner does. `stalled` makes reads fail as an owner that never answers.
+class MemoryBoard : public native::Board {
+ public:
+  std::uint32_t sequence() override {
+    std::lock_guard guard(lock_);
+    return count_;
+  }
+  Result<std::vector<Format>> read(std::uint32_t expected, bool) override {
+    {
+      std::unique_lock wait(gate_lock_);
+      gate_.wait(wait, [&] { return !gated_; });
+    }
+    std::lock_guard guard(lock_);
+    if (expected != count_ || stalled)
+      return fail("gone");
+    return values_;
+  }
+  Result<std::uint32_t> write(std::vector<Format> formats) override {
+    std::lock_guard guard(lock_);
+    values_ = std::move(formats);
+    return ++count_;
+  }
+  // Another program copies.
+  void copy(std::vector<Format> formats) { (void)write(std::move(formats)); }
+  std::atomic<bool> stalled{false};
+  // While gated, a read waits as on an owner that takes its time.
+  void gate(bool on) {
+    {
+      std::lock_guard guard(gate_lock_);
+      gated_ = on;
+    }
+    gate_.notify_all();
+  }
+
+ private:
+  std::mutex gate_lock_;
+  std::condition_variable gate_;
+  bool gated_ = false;
+  std::mutex lock_;
+  std::uint32_t count_ = 0;
+  std::vector<Format> values_;
+};
+
+// The main thread of the test: posted jobs run when the test pumps them.
+class TestMain : public MainQueue {
+ public:
+  void post(std::function<void()> job) override {
+    std::lock_guard guard(lock_);
+    jobs_.push_back(std::move(job));
+  }
+  bool on_main_thread() const override { return false; }
+  void pump() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::lock_guard guard(lock_);
+        if (jobs_.empty())
+          return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  std::deque<std::function<void()>> jobs_;
+};
+
+class Recorder : public shell::Events {
+ public:
+  void emit(std::string_view name, std::string payload) override {
+    std::lock_guard guard(lock);
+    events.emplace_back(name, std::move(payload));
+  }
+  void emit_to(std::string_view, std::string_view name, std::string payload) override {
+    emit(name, std::move(payload));
+  }
+  std::size_t count(std::string_view name) {
+    std::lock_guard guard(lock);
+    return std::count_if(events.begin(), events.end(), [&](auto& e) { return e.first == name; });
+  }
+  std::mutex lock;
+  std::vector<std::pair<std::string, std::string>> events;
+};
+
+std::vector<Format> text(std::string value) {
+  return {Format{"public.utf8-plain-text", value}};
+}
+
+class Capture : public ::testing::Test {
+ protected:
+  Capture() {
+    std::string pattern = (fs::temp_directory_path() / "capture-test-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    store_ = storage::Storage::open(root_, false);
+    Neighbours n;
+    n.main = &main_;
+    n.events = &events_;
+    n.store = store_.get();
+    n.data_root = root_;
+    n.main_window_exists = [] { return true; };
+    n.lease = [this] { return lease_->read(); };
+    service_ = std::make_unique<Service>(std::move(n), board_);
+    EXPECT_TRUE(service_->start());
+  }
+  ~Capture() override {
+    service_.reset();
+    fs::remove_all(root_);
+  }
+
+  // Waits, with a deadline, until the reader has finished every queued job.
+  void settle(std::function<bool(const Status&)> done) {
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!done(service_->status()) && std::chrono::steady_clock::now() < until) {
+      main_.pump();
+      std::this_thread::sleep_for(2ms);
+    }
+    main_.pump();
+  }
+  void copy_and_capture(std::vector<Format> formats) {
+    board_.copy(std::move(formats));
+    service_->changed();
+  }
+  std::vector<std::string> listed() {
+    std::vector<std::string> out;
+    (void)store_->locked<int>([&](storage::Repository& repo) -> Result<int> {
+      auto history = service_->history().get(repo.root);
+      EXPECT_TRUE(history);
+      auto listing = (*history)->list("", 100);
+      EXPECT_TRUE(listing);
+      for (auto& entry : listing->entries)
+        out.push_back(entry.text);
+      return 0;
+    });
+    return out;
+  }
+  std::string log_file() {
+    std::ifstream in(root_ / "logs" / "clipboard-history.txt");
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  fs::path root_;
+  MemoryBoard board_;
+  TestMain main_;
+  Recorder events_;
+  std::shared_ptr<lease::UpdateLease> lease_ = lease::UpdateLease::create();
+  std::unique_ptr<storage::Storage> store_;
+  std::unique_ptr<Service> service_;
+};
+
+TEST_F(Capture, RecordsCopiesAndMovesARepeatToTheTop) {
+  std::uint64_t n = 0;
+  for (const char* value : {"one", "two", "one"}) {
+    copy_and_capture(text(value));
+    settle([&](const Status& s) { return s.recorded == n + 1; });
+    ++n;
+  }
+  EXPECT_EQ(service_->status().recorded, 3u);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(events_.count("clipboard-history-state"), 3u);
+}
+
+TEST_F(Capture, OwnWritesAreSkippedButTheSameContentFromAnotherProgramIsRecorded) {
+  job::Publish publish{.formats = text("ours"), .generation = service_->generation()};
+  auto written = publish.reply.get_future();
+  ASSERT_TRUE(service_->enqueue(std::move(publish)));
+  ASSERT_EQ(written.wait_for(10s), std::future_status::ready);
+  ASSERT_TRUE(written.get());
+  service_->changed();
+  settle([](const Status& s) { return s.skipped == 1; });
+  EXPECT_EQ(service_->status().recorded, 0u);
+  copy_and_capture(text("ours"));
+  settle([](const Status& s) { return s.recorded == 1; });
+  EXPECT_EQ(listed(), (std::vector<std::string>{"ours"}));
+}
+
+TEST_F(Capture, SecretsAndEmptyClipboardsStoreNothing) {
+  copy_and_capture(
+      {Format{"public.utf8-plain-text", "hunter2"}, Format{"x-kde-passwordManagerHint", "secret"}});
+  settle([](const Status& s) { return s.skipped == 1; });
+  copy_and_capture({});
+  settle([](const Status& s) { return s.skipped == 2; });
+  EXPECT_TRUE(listed().empty());
+  EXPECT_FALSE(service_->status().error);
+}
+
+TEST_F(Capture, AFailedReadIsReportedOnceAndTheNextCopyIsStored) {
+  board_.stalled = true;
+  copy_and_capture(text("lost"));
+  service_->changed();
+  settle([&](const Status&) { return events_.count("clipboard-history-state") == 2; });
+  EXPECT_EQ(service_->status().error, "本次剪贴板读取失败；已有历史已保留");
+  EXPECT_EQ(events_.count("island-error"), 1u);
+  board_.stalled = false;
+  copy_and_capture(text("next"));
+  settle([](const Status& s) { return s.recorded == 1; });
+  EXPECT_FALSE(service_->status().error);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"next"}));
+}
+
+TEST_F(Capture, InvalidCopiesReportWithoutStoring) {
+  copy_and_capture(text(std::string(3u << 20, 'a')));
+  settle([](const Status& s) { return s.error.has_value(); });
+  EXPECT_EQ(service_->status().error, "本次剪贴板读取失败；已有历史已保留");
+  copy_and_capture(text(" \n\t "));
+  settle([](const Status& s) { return s.error != "本次剪贴板读取失败；已有历史已保留"; });
+  EXPECT_EQ(service_->status().error, "本次剪贴板格式无效或超限；未保存不完整记录");
+  EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(Capture, QuiesceAbandonsStuckWorkAndNestsWithResume) {
+  // The reader hangs in its first read; two more captures wait behind it.
+  board_.gate(true);
+  for (int i = 0; i < 3; ++i)
+    copy_and_capture(text("copy " + std::to_string(i)));
+  service_->quiesce();
+  EXPECT_EQ(service_->status().cancelled, 3u);
+  EXPECT_EQ(log_file(), "Shutdown cancelled pending clipboard work; committed history retained.\n");
+  board_.gate(false);
+  settle([](const Status&) { return true; });
+  EXPECT_TRUE(listed().empty());
+
+  EXPECT_FALSE(service_->accepting());
+  fs::remove(root_ / "logs" / "clipboard-history.txt");
+  service_->quiesce();  // nothing pending: no log
+  EXPECT_FALSE(fs::exists(root_ / "logs" / "clipboard-history.txt"));
+  service_->resume();
+  EXPECT_FALSE(service_->accepting());
+  EXPECT_EQ(service_->enqueue(job::Capture{}).error(), "剪贴板采集正在结束");
+  service_->resume();
+  EXPECT_TRUE(service_->accepting());
+  copy_and_capture(text("after"));
+  settle([](const Status& s) { return s.recorded == 1; });
+  EXPECT_EQ(listed(), (std::vector<std::string>{"after"}));
+}
+
+TEST_F(Capture, AFullQueueRefusesAndReportsBusy) {
+  std::unique_lock hold(service_->history_lock());
+  copy_and_capture(text("first"));
+  // The reader holds the first capture; sixteen more fill the queue.
+  for (int i = 0; i < 17; ++i)
+    copy_and_capture(text("burst " + std::to_string(i)));
+  EXPECT_GE(service_->status().skipped, 1u);
+  EXPECT_EQ(service_->status().error, "剪贴板采集繁忙，部分复制未记录");
+  hold.unlock();
+}
+
+}  // namespace
+}  // namespace pellora::clipboard_history

@@ -1,0 +1,145 @@
+// Files from another program reach the note with real pointer input: dragged from a GTK window
+// onto the island they become an image and a file card where they are dropped; a drop of a
+// folder leaves the note unchanged and says why; the card's file drags out to the other
+// program; revealing it without a file manager reports the failure.
+import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { By } from "selenium-webdriver";
+import { RunningApp } from "./lib/app.ts";
+import { switchToWindow } from "./lib/driver.ts";
+import { check } from "./lib/exec.ts";
+import { binDir, pelloraBuilt } from "./lib/pellora.ts";
+import { Rig } from "./lib/rig.ts";
+import { screenshot } from "./lib/shots.ts";
+import { waitForShown } from "./lib/views.ts";
+import { waitFor } from "./lib/wait.ts";
+import { geometry, title, waitForWindow, type Geometry } from "./lib/x11.ts";
+
+const skip = pelloraBuilt() ? false : "pellora is not built";
+const PILL_HALF_HEIGHT = 12;
+
+describe("files dragged in and out", { skip }, () => {
+  let rig: Rig;
+  let app: RunningApp;
+  before(async () => {
+    rig = await Rig.start();
+  });
+  after(async () => {
+    await app?.stop();
+    rig?.stop();
+  });
+
+  const xdotool = (...args: string[]) => check("xdotool", args, { env: rig.display.env });
+  // A press, a path of small steps (so that both toolkits see a drag), and a release.
+  async function drag(from: [number, number], via: [number, number][], release = true) {
+    await xdotool("mousemove", "--sync", String(from[0]), String(from[1]));
+    await xdotool("mousedown", "1");
+    let [x, y] = from;
+    for (const [tx, ty] of via) {
+      for (let step = 1; step <= 8; step += 1) {
+        const px = Math.round(x + ((tx - x) * step) / 8);
+        const py = Math.round(y + ((ty - y) * step) / 8);
+        await xdotool("mousemove", "--sync", String(px), String(py));
+      }
+      [x, y] = [tx, ty];
+    }
+    if (release) await xdotool("mouseup", "1");
+  }
+  const centre = (box: Geometry): [number, number] => [
+    Math.round(box.x + box.width / 2),
+    Math.round(box.y + box.height / 2),
+  ];
+
+  test("a drop on the island inserts an image and a card; a folder is refused", async () => {
+    const folder = join(rig.home, "Documents");
+    mkdirSync(folder, { recursive: true });
+    const picture = join(folder, "sunset.png");
+    const notes = join(folder, "plan.txt");
+    await check("convert", ["-size", "600x300", "gradient:#f4a259-#5b8e7d", picture]);
+    await check("sh", ["-c", `printf 'plan' > '${notes}'`]);
+
+    const source = rig.launch(join(binDir(), "pellora-file-source"), [picture, notes]);
+    await source.pid();
+    const sourceId = await waitForWindow(rig.display, { name: "^file source$", onlyVisible: true });
+    await xdotool("windowmove", "--sync", sourceId, "60", "560");
+    app = await RunningApp.start(rig);
+    await switchToWindow(app.driver, "main");
+    const pid = await app.pellora.program.pid();
+    const island = await waitForShown(
+      rig.display,
+      pid,
+      (w) => w.title.startsWith("Pellora"),
+      "the island",
+    );
+    const sourceBox = await geometry(rig.display, sourceId);
+    const button: [number, number] = [sourceBox.x + sourceBox.width / 2, sourceBox.y + 40];
+    const pill: [number, number] = [
+      island.box.x + island.box.width / 2,
+      island.box.y + PILL_HALF_HEIGHT,
+    ];
+
+    // Over the pill the island springs open; the drop lands in the text.
+    await drag(button, [[button[0] + 20, button[1] - 20], pill], false);
+    const opened = await waitFor("the island to open under the drag", async () => {
+      const box = await geometry(rig.display, island.id);
+      return box.height > 200 ? box : undefined;
+    });
+    const [cx, cy] = centre(opened);
+    await drag(pill, [[cx, cy - 40]], false).catch(() => {});
+    await screenshot(rig.display, "files-drag-over");
+    await xdotool("mouseup", "1");
+    const driver = app.driver;
+    await waitFor("an image and a file card in the note", async () => {
+      const images = await driver.findElements(By.css(".note-image img"));
+      const cards = await driver.findElements(By.css(".file-card[data-unavailable='false']"));
+      return images.length === 1 && cards.length === 1;
+    });
+    const name = await driver.findElement(By.css(".file-card-name")).getText();
+    assert.equal(name, "plan.txt");
+    await waitFor("the picture to load", async () =>
+      driver.executeScript<boolean>(
+        "const i = document.querySelector('.note-image img'); return !!i && i.complete && i.naturalWidth > 0",
+      ),
+    );
+    await screenshot(rig.display, "files-dropped");
+
+    // A folder is not a file: nothing is inserted and the island says so.
+    source.stop();
+    const folderSource = rig.launch(join(binDir(), "pellora-file-source"), [folder]);
+    await folderSource.pid();
+    const folderId = await waitForWindow(rig.display, { name: "^file source$", onlyVisible: true });
+    await xdotool("windowmove", "--sync", folderId, "60", "560");
+    const folderBox = await geometry(rig.display, folderId);
+    const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
+    const now = await geometry(rig.display, island.id);
+    const [nx, ny] = centre(now);
+    await drag(folderButton, [
+      [folderButton[0] + 20, folderButton[1] - 20],
+      [nx, ny - 40],
+    ]);
+    const status = await waitFor("the refusal", async () => {
+      const found = await driver.findElements(By.css(".drop-status"));
+      return found.length ? found[0].getText() : undefined;
+    });
+    assert.equal(status, "未插入内容：不接收文件夹、设备或网络文件");
+    assert.equal((await driver.findElements(By.css(".file-card"))).length, 1);
+    await screenshot(rig.display, "files-folder-refused");
+
+    // The card drags out to the other program, which receives the file itself.
+    const card = await driver.findElement(By.css(".file-card"));
+    const rect = await driver.executeScript<{ x: number; y: number }>(
+      "const r = arguments[0].getBoundingClientRect(); return {x: r.x + 30, y: r.y + r.height / 2}",
+      card,
+    );
+    const client = await geometry(rig.display, island.id);
+    const start: [number, number] = [client.x + rect.x, client.y + rect.y];
+    const target: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 120];
+    await drag(start, [[start[0] + 12, start[1] + 12], target]);
+    await waitFor("the other program to receive the file", async () =>
+      (await title(rig.display, folderId)).includes("plan.txt"),
+    );
+    folderSource.stop();
+  });
+});

@@ -1,0 +1,138 @@
+// The island icon in the real island: every catalogue resource decodes in the main view, and
+// the pill draws a built-in glyph, animated companions (playing) and an emoji (still), each
+// saved from the settings view, in both themes.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { join } from "node:path";
+import { companion } from "./lib/agent.ts";
+import { RunningApp } from "./lib/app.ts";
+import { check } from "./lib/exec.ts";
+import { switchToWindow } from "./lib/driver.ts";
+import { callHost } from "./lib/page.ts";
+import { pelloraBuilt } from "./lib/pellora.ts";
+import { Rig } from "./lib/rig.ts";
+import { windowShot } from "./lib/shots.ts";
+import { waitFor } from "./lib/wait.ts";
+
+const skip = pelloraBuilt() ? false : "pellora is not built";
+
+let rig: Rig;
+
+describe("island icon", { skip }, () => {
+  let app: RunningApp;
+  before(async () => {
+    rig = await Rig.start({ compositor: true });
+    app = await RunningApp.start(rig, { args: [] });
+    await switchToWindow(app.driver, "main");
+  });
+  after(async () => {
+    await app?.stop();
+    await rig?.stop();
+  });
+
+  test("every catalogue resource decodes", async () => {
+    const failed = (await app.driver.executeAsyncScript(
+      `
+      const done = arguments[arguments.length - 1];
+      const paths = arguments[0];
+      Promise.all(paths.map(async (path) => {
+        const image = new Image();
+        image.src = path;
+        try { await image.decode(); return image.naturalWidth > 0 ? null : path; }
+        catch { return path; }
+      })).then((bad) => done(bad.filter(Boolean)));`,
+      await cataloguePaths(),
+    )) as string[];
+    assert.deepEqual(failed, []);
+  });
+
+  test("the pill draws glyphs, companions and emoji", async () => {
+    const island = await app.island();
+    const opened = await callHost(app.driver, "settings_open", { section: "appearance" });
+    assert.equal(opened.status, 200, opened.text);
+    const icons = [
+      { kind: "builtin", value: "heart" },
+      { kind: "animated", value: "studio-tabby" },
+      { kind: "animated", value: "ink-cat" },
+      { kind: "emoji", value: "🐱" },
+      { kind: "library", value: await importedIcon() },
+    ];
+    for (const theme of ["dark", "light"]) {
+      for (const icon of icons) {
+        await switchToWindow(app.driver, "settings");
+        const current = JSON.parse((await callHost(app.driver, "appearance_get")).text);
+        const saved = await callHost(app.driver, "appearance_set", {
+          appearance: { ...current, theme, icon },
+          reselectMaterial: false,
+        });
+        assert.equal(saved.status, 200, saved.text);
+        await switchToWindow(app.driver, "main");
+        const motion = await waitFor(`${icon.value} in the pill`, async () => {
+          const state = (await app.driver.executeScript(`
+            const art = [...document.querySelectorAll(".compact [data-motion]")].pop();
+            const ready = [...document.querySelectorAll(".compact img, .compact .emoji, .compact .glyph, .compact .sheet, .compact .cell")];
+            return art && ready.length > 0 ? art.getAttribute("data-motion") : null;`)) as
+            string | null;
+          return state;
+        });
+        const moves = icon.kind === "animated" || icon.kind === "library";
+        assert.equal(motion, moves ? "frames" : "none", icon.value);
+        // A still icon runs nothing at all; a moving one runs its one loop.
+        const running = await app.driver.executeScript("return document.getAnimations().length;");
+        assert.equal(running, moves ? 1 : 0, icon.value);
+        // Two frames later the drawing has reached the screen.
+        await app.driver.executeAsyncScript(
+          "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));",
+        );
+        await windowShot(rig.display, island.id, `island-icon-${theme}-${icon.kind}-${icon.value}`);
+      }
+    }
+  });
+});
+
+// An animated GIF made here, added to the library by an agent through the real companion.
+async function importedIcon(): Promise<string> {
+  const gif = join(rig.root, "wave.gif");
+  await check("convert", ["-delay", "20", "-loop", "0", ...frames(), gif]);
+  const ran = await companion(rig.env(), [
+    "import-icon",
+    "--path",
+    gif,
+    "--name",
+    "挥手",
+    "--poster",
+    "1",
+  ]);
+  assert.equal(ran.code, 0, ran.stdout + ran.stderr);
+  assert.equal(ran.answer?.state, "saved");
+  assert.deepEqual(
+    {
+      name: ran.answer?.data.name,
+      frames: ran.answer?.data.frames,
+      poster: ran.answer?.data.poster,
+    },
+    { name: "挥手", frames: 4, poster: 1 },
+  );
+  return ran.answer!.data.iconId as string;
+}
+
+// Four frames of a disc that moves across a clear 32 × 32 square.
+function frames(): string[] {
+  return [4, 10, 16, 22].flatMap((x) => [
+    "(",
+    "-size",
+    "32x32",
+    "xc:none",
+    "-fill",
+    "#f0a030",
+    "-draw",
+    `circle ${x + 4},16 ${x + 4},8`,
+    ")",
+  ]);
+}
+
+// The resource paths the page's catalogue asks for, read from the page's own module.
+async function cataloguePaths(): Promise<string[]> {
+  const { cataloguePaths: paths } = await import("../../ui/src/icons/catalogue.ts");
+  return paths();
+}

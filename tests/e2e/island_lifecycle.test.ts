@@ -1,0 +1,125 @@
+// The island beside other applications, with real input: the hot key opens it, a click in
+// another window closes it, another application's full-screen window hides it, the hot key
+// reveals it over that window for a while, and it comes back when the full screen ends.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { By } from "selenium-webdriver";
+import { RunningApp } from "./lib/app.ts";
+import { switchToWindow } from "./lib/driver.ts";
+import { check } from "./lib/exec.ts";
+import { clickAt, focusWindow, key } from "./lib/input.ts";
+import { pelloraBuilt } from "./lib/pellora.ts";
+import { Rig } from "./lib/rig.ts";
+import { screenshot } from "./lib/shots.ts";
+import { SCREEN } from "./lib/display.ts";
+import { waitForShown } from "./lib/views.ts";
+import { waitFor } from "./lib/wait.ts";
+import { activeWindow, geometry, waitForWindow } from "./lib/x11.ts";
+
+const skip = pelloraBuilt() ? false : "pellora is not built";
+const HOT_KEY = "super+alt+F9";
+const OTHER_PID = "4242"; // xmessage names no process; any other than ours will do
+
+describe("island lifecycle", { skip }, () => {
+  let rig: Rig;
+  let app: RunningApp;
+  let other: string;
+  let islandId: string;
+
+  const x = (args: string[]) => check(args[0], args.slice(1), { env: rig.display.env });
+  const islandState = async () => {
+    const root = await app.driver.findElement(By.css(".island"));
+    return {
+      expanded: (await root.getAttribute("data-expanded")) === "true",
+      phase: await root.getAttribute("data-lifecycle"),
+    };
+  };
+  const waitState = (what: string, want: { expanded?: boolean; phase?: string }) =>
+    waitFor(what, async () => {
+      const s = await islandState();
+      return (
+        (want.expanded === undefined || s.expanded === want.expanded) &&
+        (want.phase === undefined || s.phase === want.phase)
+      );
+    });
+  const islandMapped = async () => (await geometry(rig.display, islandId)).mapped;
+
+  before(async () => {
+    rig = await Rig.start();
+    rig.launch("xmessage", ["-geometry", "360x160+80+560", "another application"]);
+    other = await waitForWindow(rig.display, { className: "^Xmessage$", onlyVisible: true });
+    await x(["xprop", "-id", other, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", OTHER_PID]);
+    app = await RunningApp.start(rig, { args: [] });
+    await switchToWindow(app.driver, "main");
+    const pid = await app.pellora.program.pid();
+    const island = await waitForShown(
+      rig.display,
+      pid,
+      (w) => w.title.startsWith("Pellora"),
+      "the island",
+    );
+    islandId = island.id;
+    await waitState("the island to be ready", { phase: "normal" });
+  });
+  after(async () => {
+    await app?.stop();
+    await rig?.stop();
+  });
+
+  test("the hot key opens the island on its editor; a click elsewhere closes it", async () => {
+    await focusWindow(rig.display, other);
+    await key(rig.display, HOT_KEY);
+    await waitState("the island to open", { expanded: true });
+    await waitFor(
+      "the island to take the keyboard",
+      async () => (await activeWindow(rig.display)) === islandId,
+    );
+    await key(rig.display, HOT_KEY);
+    await waitState("the hot key to close it", { expanded: false });
+    await key(rig.display, HOT_KEY);
+    await waitState("the hot key to open it again", { expanded: true });
+    const box = await geometry(rig.display, other);
+    await clickAt(rig.display, box.x + box.width - 20, box.y + 12); // its text, not its button
+    await waitState("the outside click to close the island", { expanded: false });
+  });
+
+  test("a full-screen window hides the island; the hot key reveals it over that window", async () => {
+    // Mapped again asking for the full screen, as a player or a presentation does.
+    await x(["xdotool", "windowunmap", "--sync", other]);
+    await x([
+      "xprop",
+      "-id",
+      other,
+      "-f",
+      "_NET_WM_STATE",
+      "32a",
+      "-set",
+      "_NET_WM_STATE",
+      "_NET_WM_STATE_FULLSCREEN",
+    ]);
+    await x(["xdotool", "windowmap", "--sync", other]);
+    await focusWindow(rig.display, other);
+    const full = await geometry(rig.display, other);
+    assert.deepEqual(
+      [full.x, full.y, full.width, full.height],
+      [0, 0, SCREEN.width, SCREEN.height],
+    );
+    await waitState("the lifecycle to hide the island", { phase: "hidden" });
+    await waitFor("the island window to leave the screen", async () => !(await islandMapped()));
+    await screenshot(rig.display, "island-under-full-screen");
+
+    await key(rig.display, HOT_KEY);
+    await waitState("the hot key to reveal the island", { phase: "temporary", expanded: true });
+    await waitFor("the revealed island on the screen", islandMapped);
+    await screenshot(rig.display, "island-revealed-over-full-screen");
+
+    await key(rig.display, HOT_KEY);
+    await waitState("the hot key to hide it again", { phase: "hidden" });
+
+    // The full-screen window goes: the island comes back as it was before, collapsed.
+    await x(["xdotool", "windowunmap", "--sync", other]);
+    await waitState("the island back", { phase: "normal", expanded: false });
+    await waitFor("the island window back on the screen", islandMapped);
+    assert.equal((await islandState()).expanded, false);
+  });
+});

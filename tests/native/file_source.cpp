@@ -1,0 +1,62 @@
+// Another program for the end-to-end tests: a window whose button drags the files named on the
+// command line, and whose label shows what was dropped on it ("dropped: <uris>").
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> uris;
+
+void on_get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+  std::vector<gchar*> list;
+  for (std::string& uri : uris)
+    list.push_back(uri.data());
+  list.push_back(nullptr);
+  gtk_selection_data_set_uris(data, list.data());
+}
+
+void on_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+                 guint time, gpointer label) {
+  std::string text = "dropped:";
+  if (gchar** list = gtk_selection_data_get_uris(data)) {
+    for (gchar** uri = list; *uri != nullptr; ++uri)
+      text += std::string(" ") + *uri;
+    g_strfreev(list);
+  }
+  gtk_label_set_text(GTK_LABEL(label), text.c_str());
+  gtk_window_set_title(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(label))), text.c_str());
+  gtk_drag_finish(context, TRUE, FALSE, time);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  for (int i = 1; i < argc; ++i) {
+    gchar* uri = g_filename_to_uri(argv[i], nullptr, nullptr);
+    if (uri != nullptr)
+      uris.emplace_back(uri);
+    g_free(uri);
+  }
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "file source");
+  gtk_window_set_default_size(GTK_WINDOW(window), 240, 160);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* button = gtk_button_new_with_label("drag these files");
+  GtkWidget* label = gtk_label_new("drop here");
+  gtk_box_pack_start(GTK_BOX(box), button, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_drag_source_set(button, GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);
+  gtk_drag_source_add_uri_targets(button);
+  g_signal_connect(button, "drag-data-get", G_CALLBACK(on_get), nullptr);
+  gtk_drag_dest_set(label, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+  gtk_drag_dest_add_uri_targets(label);
+  g_signal_connect(label, "drag-data-received", G_CALLBACK(on_received), label);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

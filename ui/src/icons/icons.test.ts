@@ -1,0 +1,199 @@
+import { mount, tick, unmount } from "svelte";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+// @ts-expect-error The artwork tool is plain JavaScript without declarations.
+import { catalogueFiles } from "../../../tools/artwork/catalogue.mjs";
+import { fakeHost, HostFailure } from "../bridge/test-host";
+import { ANIMATED, cataloguePaths, GLYPHS } from "./catalogue";
+import IslandIcon from "./IslandIcon.svelte";
+import LibraryArt from "./LibraryArt.svelte";
+import type { LibraryEntry } from "./library";
+import { cellOffset, sheetKeyframes } from "./timing";
+
+afterEach(() => vi.unstubAllGlobals());
+
+describe("sheet timing", () => {
+  it("places a frame by column and row of the sheet", () => {
+    expect(cellOffset(8, 8, 9)).toBe("translate(0%, -50%)");
+    expect(cellOffset(3, 8, 9)).toBe("translate(-37.5%, 0%)");
+  });
+
+  it("holds each frame for its own delay and jumps to the next", () => {
+    expect(sheetKeyframes([100, 300], 2)).toEqual([
+      { offset: 0, transform: "translate(0%, 0%)" },
+      { offset: 0.25, transform: "translate(0%, 0%)" },
+      { offset: 0.25, transform: "translate(-50%, 0%)" },
+      { offset: 1, transform: "translate(-50%, 0%)" },
+    ]);
+  });
+});
+
+describe("catalogue", () => {
+  it("asks only for resources that the artwork build draws and checks", () => {
+    const drawn = new Set(
+      catalogueFiles().map((file: { path: string }) => `./assets/${file.path}`),
+    );
+    expect(GLYPHS).toHaveLength(36);
+    expect(ANIMATED).toHaveLength(26);
+    expect(cataloguePaths().filter((path) => !drawn.has(path))).toEqual([]);
+  });
+});
+
+describe("island icon", () => {
+  const animate = vi.fn(() => ({ cancel: () => {}, playbackRate: 1 }));
+  beforeEach(() => {
+    animate.mockClear();
+    HTMLElement.prototype.animate = animate as never;
+  });
+  afterEach(() => {
+    delete (HTMLElement.prototype as { animate?: unknown }).animate;
+  });
+
+  function draw(icon: { kind: string; value: string }, reduced = false) {
+    vi.stubGlobal("matchMedia", () => ({
+      matches: reduced,
+      addEventListener: () => {},
+      removeEventListener: () => {},
+    }));
+    const target = document.createElement("div");
+    document.body.append(target);
+    const component = mount(IslandIcon, { target, props: { icon, size: 24 } });
+    return { target, component };
+  }
+
+  it("falls back to the note glyph and the running cat for unknown ids", async () => {
+    fakeHost({});
+    const glyph = draw({ kind: "builtin", value: "unknown" });
+    await tick();
+    const mask = glyph.target.querySelector<HTMLElement>(".glyph")!.style.maskImage;
+    expect(mask).toContain("symbols/note.svg");
+    const cat = draw({ kind: "animated", value: "unknown" });
+    await tick();
+    expect(cat.target.querySelectorAll(".cell")).toHaveLength(5);
+    expect(cat.target.querySelector(".cell")!.getAttribute("style")).toContain("animals/cat/");
+    unmount(glyph.component);
+    unmount(cat.component);
+  });
+
+  it("stands still under reduced motion", async () => {
+    fakeHost({});
+    const still = draw({ kind: "animated", value: "studio-cat" }, true);
+    await tick();
+    expect(still.target.querySelector("[data-motion]")!.getAttribute("data-motion")).toBe("none");
+    expect(animate).not.toHaveBeenCalled();
+    const moving = draw({ kind: "animated", value: "studio-cat" });
+    await tick();
+    expect(moving.target.querySelector("[data-motion]")!.getAttribute("data-motion")).toBe(
+      "frames",
+    );
+    expect(animate).toHaveBeenCalledTimes(1);
+    unmount(still.component);
+    unmount(moving.component);
+  });
+
+  it("shows an imported picture, and the note glyph with a notice when it can't be read", async () => {
+    HTMLImageElement.prototype.decode = () => Promise.resolve();
+    URL.createObjectURL = () => "blob:picture";
+    URL.revokeObjectURL = () => {};
+    const good = "b".repeat(64);
+    fakeHost({
+      icon_asset: (args) => {
+        if ((args as { id: string }).id !== good) throw new HostFailure("图标素材不存在");
+        return new ArrayBuffer(8);
+      },
+    });
+    const onerror = vi.fn();
+    const target = document.createElement("div");
+    const shown = mount(IslandIcon, { target, props: { icon: { kind: "asset", value: good } } });
+    await vi.waitFor(() =>
+      expect(target.querySelector("img")?.getAttribute("src")).toBe("blob:picture"),
+    );
+    const broken = document.createElement("div");
+    const missing = mount(IslandIcon, {
+      target: broken,
+      props: { icon: { kind: "asset", value: "c".repeat(64) }, onerror },
+    });
+    await vi.waitFor(() =>
+      expect(onerror).toHaveBeenCalledWith(expect.stringContaining("默认便笺图标")),
+    );
+    expect(broken.querySelector(".glyph")!.getAttribute("style")).toContain("note.svg");
+    unmount(shown);
+    unmount(missing);
+  });
+
+  it("reports an unreadable library entry and draws the note glyph", async () => {
+    fakeHost({});
+    const onerror = vi.fn();
+    const target = document.createElement("div");
+    const component = mount(IslandIcon, {
+      target,
+      props: { icon: { kind: "library", value: "a".repeat(64) }, onerror },
+    });
+    await vi.waitFor(() => expect(onerror).toHaveBeenCalledWith("图标无法读取，请重新选择。"));
+    await tick();
+    expect(target.querySelector(".glyph")).not.toBeNull();
+    unmount(component);
+  });
+});
+
+describe("library art", () => {
+  const entry = (change: Partial<LibraryEntry>): LibraryEntry => ({
+    id: "e".repeat(64),
+    name: "跳跳",
+    assetId: "a".repeat(64),
+    emoji: null,
+    columns: 8,
+    delays: [100, 300],
+    scale: 1,
+    x: 0,
+    y: 0,
+    tint: null,
+    poster: 1,
+    revision: 1,
+    ...change,
+  });
+  const running: { playbackRate: number; cancel: () => void }[] = [];
+  beforeEach(() => {
+    running.length = 0;
+    HTMLElement.prototype.animate = vi.fn(() => {
+      const animation = { playbackRate: 1, cancel: () => {} };
+      running.push(animation);
+      return animation;
+    }) as never;
+    HTMLImageElement.prototype.decode = () => Promise.resolve();
+    URL.createObjectURL = () => "blob:sheet";
+    URL.revokeObjectURL = () => {};
+    fakeHost({ icon_asset: () => new ArrayBuffer(8) });
+  });
+
+  async function art(change: Partial<LibraryEntry>, speed = 1) {
+    const target = document.createElement("div");
+    const component = mount(LibraryArt, { target, props: { entry: entry(change), speed } });
+    await vi.waitFor(() => expect(target.querySelector(".sheet, .single")).not.toBeNull());
+    return { target, component };
+  }
+
+  it("tints through a mask, keeps its colours without a tint, and rests on the still frame", async () => {
+    const tinted = await art({ tint: "#ff8800" });
+    const sheet = tinted.target.querySelector<HTMLElement>(".sheet")!;
+    expect(sheet.style.maskImage).toContain("blob:sheet");
+    expect(sheet.style.backgroundColor).toBe("rgb(255, 136, 0)");
+    expect(sheet.style.transform).toBe("translate(-12.5%, 0%)");
+    const plain = await art({ tint: null });
+    expect(plain.target.querySelector<HTMLElement>(".sheet")!.style.backgroundImage).toContain(
+      "blob:sheet",
+    );
+    unmount(tinted.component);
+    unmount(plain.component);
+  });
+
+  it("plays at the given speed, and a single frame never plays", async () => {
+    const fast = await art({}, 2);
+    await vi.waitFor(() => expect(running.at(-1)?.playbackRate).toBe(2));
+    const count = running.length;
+    const single = await art({ delays: [100], columns: 1, poster: 0 });
+    expect(single.target.querySelector(".single")).not.toBeNull();
+    expect(running.length).toBe(count);
+    unmount(fast.component);
+    unmount(single.component);
+  });
+});

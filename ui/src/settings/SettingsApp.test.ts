@@ -1,0 +1,90 @@
+import { flushSync, mount, unmount } from "svelte";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { fakeHost } from "../bridge/test-host";
+import SettingsApp from "./SettingsApp.svelte";
+
+let component: ReturnType<typeof mount> | null = null;
+afterEach(() => {
+  if (component) unmount(component);
+  component = null;
+  document.body.innerHTML = "";
+  vi.unstubAllGlobals();
+});
+
+const entry = {
+  pageId: "d1",
+  title: "旧想法",
+  summary: "",
+  revision: 2,
+  date: 0,
+  from: "archived",
+};
+
+function open(search: string) {
+  history.replaceState(null, "", `/index.html?window=settings${search}`);
+  const host = fakeHost({
+    "plugin:app|version": () => "0.2.0",
+    settings_info: () => ({}),
+    session_info: () => ({ dataRoot: "/data/root" }),
+    organization_list: () => ({ items: [entry], more: false }),
+    organization_page: () => ({ ...entry, schemaVersion: 1, document: { type: "doc" } }),
+    close_window: () => null,
+    system_status: () => ({ bindings: { reveal: "", collect: "", clipboard: "" }, errors: [] }),
+    system_shortcut_recording: () => null,
+    appearance_get: () => ({ revision: 1 }),
+    "plugin:window|is_maximized": () => false,
+  });
+  component = mount(SettingsApp, { target: document.body });
+  return host;
+}
+
+const heading = () => document.querySelector("h1")?.textContent;
+const press = (key: string) =>
+  window.dispatchEvent(new KeyboardEvent("keydown", { key, cancelable: true, bubbles: true }));
+
+describe("settings window", () => {
+  it("opens recently deleted from the address and leaves it with Escape", async () => {
+    const host = open("&section=deleted");
+    await vi.waitFor(() => expect(document.querySelector("[data-page-id=d1]")).not.toBeNull());
+    expect(heading()).toBe("最近删除");
+    expect(document.body.textContent).toContain("保留 30 天，到期自动清理。");
+    expect(host.named("organization_list")[0]?.args).toEqual({
+      state: "deleted",
+      query: "",
+      offset: 0,
+    });
+    expect(document.querySelector(".date")?.textContent).toContain("原归档页");
+    press("Escape");
+    flushSync();
+    expect(heading()).toBe("隐私与数据");
+    await vi.waitFor(() => expect(document.querySelector(".path")?.textContent).toBe("/data/root"));
+  });
+
+  it("follows a navigate event into the archive reader", async () => {
+    const host = open("&section=general");
+    await vi.waitFor(() => expect(heading()).toBe("通用"));
+    host.emit("settings-navigate", { section: "archived", pageId: "d1" });
+    await vi.waitFor(() => expect(document.querySelector(".reader-title")).not.toBeNull());
+    expect(heading()).toBe("已归档");
+    expect(host.named("settings_info").length).toBe(2);
+  });
+
+  it("clears a search with the first Escape and closes the window with the second", async () => {
+    const host = open("&section=licenses");
+    await vi.waitFor(() => expect(heading()).toBe("开源许可"));
+    const field = document.querySelector<HTMLInputElement>("nav input")!;
+    field.value = "快捷键 收集";
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+    flushSync();
+    const results = [...document.querySelectorAll("#settings-search-results .name")];
+    expect(results.map((r) => r.textContent)).toEqual(["剪贴板快速收集快捷键"]);
+    press("Escape");
+    flushSync();
+    expect(document.querySelector("#settings-search-results")).toBeNull();
+    press("Escape");
+    flushSync();
+    expect(heading()).toBe("关于与更新");
+    press("Escape");
+    await vi.waitFor(() => expect(host.named("close_window")).toHaveLength(1));
+  });
+});
