@@ -16,6 +16,7 @@ import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { waitForShown } from "./lib/views.ts";
+import { islandState as readIsland, waitIslandState } from "./lib/island.ts";
 import { waitFor } from "./lib/wait.ts";
 import { activeWindow, geometry, waitForWindow } from "./lib/x11.ts";
 
@@ -53,20 +54,10 @@ describe("agents that show the island", { skip }, () => {
   const x = (args: string[]) => check(args[0], args.slice(1), { env: rig.display.env });
   const islandState = async () => {
     await switchToWindow(app.driver, "main");
-    const root = await app.driver.findElement(By.css(".island"));
-    return {
-      expanded: (await root.getAttribute("data-expanded")) === "true",
-      phase: await root.getAttribute("data-lifecycle"),
-    };
+    return readIsland(app.driver);
   };
   const waitState = (what: string, want: { expanded?: boolean; phase?: string }) =>
-    waitFor(what, async () => {
-      const s = await islandState();
-      return (
-        (want.expanded === undefined || s.expanded === want.expanded) &&
-        (want.phase === undefined || s.phase === want.phase)
-      );
-    });
+    waitIslandState(app.driver, what, want, islandState);
   const editorText = async () => {
     await switchToWindow(app.driver, "main");
     return (await app.driver.executeScript(
