@@ -12,12 +12,12 @@ import { switchToWindow } from "./lib/driver.ts";
 import { check, run } from "./lib/exec.ts";
 import { focusWindow } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
-import { pelloraBuilt } from "./lib/pellora.ts";
+import { launchPellora, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { waitForShown } from "./lib/views.ts";
 import { islandState as readIsland, waitIslandState } from "./lib/island.ts";
-import { waitFor } from "./lib/wait.ts";
+import { waitFor, within } from "./lib/wait.ts";
 import { activeWindow, geometry, waitForWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
@@ -198,6 +198,25 @@ describe("agents that show the island", { skip }, () => {
     ok(await cli("collapse"), "read");
     await x(["xdotool", "windowunmap", "--sync", other]);
     await waitState("the island back as it was", { phase: "normal", expanded: false });
+  });
+
+  test("a second launch opens the running island and ends; an agent start only ends", async () => {
+    await focusWindow(rig.display, other);
+    const quiet = await launchPellora(rig, { args: ["--agent-start"] });
+    const quietExit = await within("the agent start to end", quiet.program.exited, 30_000);
+    assert.equal(quietExit.code, 0, quiet.program.output());
+    assert.equal((await islandState()).expanded, false, "an agent start shows nothing");
+
+    const second = await launchPellora(rig, { args: [] });
+    const exit = await within("the second launch to end", second.program.exited, 30_000);
+    assert.equal(exit.code, 0, second.program.output());
+    await waitState("the running island opened", { expanded: true });
+    await waitFor("the island to hold the keyboard", async () => {
+      return (await activeWindow(rig.display)) === islandId;
+    });
+    await screenshot(rig.display, "agent-second-launch-reveal");
+    ok(await cli("collapse"), "read");
+    await waitState("collapsed after the reveal", { expanded: false });
   });
 
   test("a process of another user is refused; ours is served", async (t) => {
