@@ -6,7 +6,7 @@ import { chmodSync, statSync } from "node:fs";
 import { dirname } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
-import { companion, socketPath, type CompanionRun } from "./lib/agent.ts";
+import { answered, companion, socketPath } from "./lib/agent.ts";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check, run } from "./lib/exec.ts";
@@ -24,11 +24,7 @@ const skip = pelloraBuilt() ? false : "pellora is not built";
 const OTHER_PID = "4242"; // xmessage names no process; any other than ours will do
 const NOBODY = "65534";
 
-function ok(ran: CompanionRun, state = "saved") {
-  assert.equal(ran.code, 0, ran.stdout + ran.stderr);
-  assert.equal(ran.answer?.state, state, ran.stdout);
-  return ran.answer!.data;
-}
+const ok = answered;
 
 // A hello on the agent socket: "closed" when the host hung up without a byte.
 const OTHER_USER_HELLO = `
