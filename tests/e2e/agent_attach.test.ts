@@ -8,6 +8,7 @@ import { answered, companion } from "./lib/agent.ts";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check } from "./lib/exec.ts";
+import { callHost } from "./lib/page.ts";
 import { waitIslandState } from "./lib/island.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -82,5 +83,28 @@ describe("agents attach files", { skip }, () => {
       return counts !== null && counts[0] === 1 && counts[1];
     });
     await screenshot(rig.display, "agent-attached");
+
+    // The same page in the light island style.
+    const host = async (name: string, args: unknown = {}) => {
+      const answer = await callHost(app.driver, name, args);
+      assert.equal(answer.status, 200, `${name}: ${answer.text}`);
+      return JSON.parse(answer.text || "null");
+    };
+    const textColour = () =>
+      app.driver.executeScript(
+        "return getComputedStyle(document.querySelector('.ProseMirror')).color;",
+      ) as Promise<string>;
+    const dark = await textColour();
+    const look = await host("appearance_get");
+    await host("settings_open", { section: "appearance" });
+    await switchToWindow(app.driver, "settings");
+    await host("appearance_set", {
+      appearance: { ...look, theme: "light" },
+      reselectMaterial: false,
+    });
+    await switchToWindow(app.driver, "main");
+    ok(await cli("open", "--id", page.pageId), "read");
+    await waitFor("the light style on the island", async () => (await textColour()) !== dark);
+    await screenshot(rig.display, "agent-attached-light");
   });
 });
