@@ -267,6 +267,14 @@ describe("signed updates", { skip }, () => {
     // Text typed just before the installation starts, not yet saved by the autosave.
     const text = "before the update 更新前";
     await openIsland();
+    // The island offers the version found, on its status line.
+    await switchToWindow(attached!.driver, "main");
+    await waitFor("the island's update notice", async () => {
+      const shown = (await attached!.driver.executeScript(
+        "return document.querySelector('.update-open')?.textContent ?? ''",
+      )) as string;
+      return shown.trim() === `新版本 ${VERSION}`;
+    });
     await typeText(rig.display, text);
     await screenshot(rig.display, "update-typed");
     await switchToWindow(attached!.driver, "settings");
