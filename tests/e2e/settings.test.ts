@@ -6,7 +6,7 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { key, typeText } from "./lib/input.ts";
+import { focusWindow, key, typeText } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -338,8 +338,9 @@ describe("settings window", { skip }, () => {
       ),
     );
     await screenshot(rig.display, "settings-island-moved-back");
+    // The island now covers the heading; the settings window takes the keyboard back.
     await switchToWindow(app.driver, "settings");
-    await click("h1");
+    await focusWindow(rig.display, win.id);
     await key(rig.display, "Escape");
     await waitFor("back on privacy", async () => (await heading()) === "隐私与数据");
   });
