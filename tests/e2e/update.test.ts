@@ -62,13 +62,14 @@ async function storedText(home: string): Promise<string> {
 async function escapingPackage(folder: string, out: string, escape: string): Promise<Buffer> {
   const script = [
     "import sys, tarfile, io",
-    "t = tarfile.open(sys.argv[1], 'w:gz')",
+    "t = tarfile.open(sys.argv[1], 'w:gz', compresslevel=1)",
     "t.add(sys.argv[2], arcname='.')",
     "data = b'outside'",
     "info = tarfile.TarInfo(sys.argv[3]); info.size = len(data)",
     "t.addfile(info, io.BytesIO(data)); t.close()",
   ].join("\n");
-  await check("python3", ["-c", script, out, folder, escape]);
+  // The bundle's programs carry debug information: packing them takes a while on a busy machine.
+  await check("python3", ["-c", script, out, folder, escape], { timeoutMs: 120_000 });
   return readFileSync(out);
 }
 
