@@ -276,6 +276,20 @@ describe("signed updates", { skip }, () => {
       )) as string;
       return shown.trim() === `新版本 ${VERSION}`;
     });
+    await screenshot(rig.display, "update-notice-dark");
+    await switchToWindow(attached!.driver, "settings");
+    const look = JSON.parse((await callHost(attached!.driver, "appearance_get")).text);
+    const light = { ...look, theme: "light" };
+    const set = await callHost(attached!.driver, "appearance_set", {
+      appearance: light,
+      reselectMaterial: false,
+    });
+    assert.equal(set.status, 200, set.text);
+    await switchToWindow(attached!.driver, "main");
+    await waitFor("the light island", async () =>
+      attached!.driver.executeScript(`return document.documentElement.dataset.theme === "light";`),
+    );
+    await screenshot(rig.display, "update-notice-light");
     await typeText(rig.display, text);
     await screenshot(rig.display, "update-typed");
     await switchToWindow(attached!.driver, "settings");
