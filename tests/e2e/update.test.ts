@@ -62,13 +62,14 @@ async function storedText(home: string): Promise<string> {
 async function escapingPackage(folder: string, out: string, escape: string): Promise<Buffer> {
   const script = [
     "import sys, tarfile, io",
-    "t = tarfile.open(sys.argv[1], 'w:gz')",
+    "t = tarfile.open(sys.argv[1], 'w:gz', compresslevel=1)",
     "t.add(sys.argv[2], arcname='.')",
     "data = b'outside'",
     "info = tarfile.TarInfo(sys.argv[3]); info.size = len(data)",
     "t.addfile(info, io.BytesIO(data)); t.close()",
   ].join("\n");
-  await check("python3", ["-c", script, out, folder, escape]);
+  // The bundle's programs carry debug information: packing them takes a while on a busy machine.
+  await check("python3", ["-c", script, out, folder, escape], { timeoutMs: 120_000 });
   return readFileSync(out);
 }
 
@@ -267,6 +268,28 @@ describe("signed updates", { skip }, () => {
     // Text typed just before the installation starts, not yet saved by the autosave.
     const text = "before the update 更新前";
     await openIsland();
+    // The island offers the version found, on its status line.
+    await switchToWindow(attached!.driver, "main");
+    await waitFor("the island's update notice", async () => {
+      const shown = (await attached!.driver.executeScript(
+        "return document.querySelector('.update-open')?.textContent ?? ''",
+      )) as string;
+      return shown.trim() === `新版本 ${VERSION}`;
+    });
+    await screenshot(rig.display, "update-notice-dark");
+    await switchToWindow(attached!.driver, "settings");
+    const look = JSON.parse((await callHost(attached!.driver, "appearance_get")).text);
+    const light = { ...look, theme: "light" };
+    const set = await callHost(attached!.driver, "appearance_set", {
+      appearance: light,
+      reselectMaterial: false,
+    });
+    assert.equal(set.status, 200, set.text);
+    await switchToWindow(attached!.driver, "main");
+    await waitFor("the light island", async () =>
+      attached!.driver.executeScript(`return document.documentElement.dataset.theme === "light";`),
+    );
+    await screenshot(rig.display, "update-notice-light");
     await typeText(rig.display, text);
     await screenshot(rig.display, "update-typed");
     await switchToWindow(attached!.driver, "settings");
