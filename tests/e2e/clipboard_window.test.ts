@@ -197,7 +197,9 @@ describe("clipboard window", { skip }, () => {
     // The picture's full-size rendering.
     await key(rig.display, "Down");
     await waitFor("the full picture", async () =>
-      app.driver.executeScript(`return !!document.querySelector(".detail-pane img.full")`),
+      app.driver.executeScript(`
+        const img = document.querySelector(".detail-pane img.full");
+        return !!img && img.complete && img.naturalWidth === 96 && img.getBoundingClientRect().width > 0;`),
     );
     await revealed();
     await screenshot(rig.display, "clipboard-dark-preview-image");
@@ -347,7 +349,10 @@ describe("clipboard window", { skip }, () => {
     );
     await revealed();
     await screenshot(rig.display, "clipboard-light-preview");
-    await key(rig.display, "Escape", "Escape");
+    // The preview's own key folds it away again, and the window with it.
+    await key(rig.display, "F4");
+    await waitFor("the window narrow again", async () => (await clipboardBox(app))?.width === 372);
+    await key(rig.display, "Escape");
     await closed();
   });
 
