@@ -242,6 +242,19 @@ describe("library art", () => {
     unmount(still.component);
   });
 
+  it("reads as moving only once its sheet has loaded", async () => {
+    const sheet = deferred<ArrayBuffer>();
+    fakeHost({ icon_asset: () => sheet.promise });
+    const target = document.createElement("div");
+    const component = mount(LibraryArt, { target, props: { entry: entry({}) } });
+    const marker = () => target.querySelector("[data-motion]")!.getAttribute("data-motion");
+    await tick();
+    expect(marker()).toBe("none");
+    sheet.resolve(new ArrayBuffer(8));
+    await vi.waitFor(() => expect(marker()).toBe("frames"));
+    unmount(component);
+  });
+
   it("plays at the given speed, and a single frame never plays", async () => {
     const fast = await art({}, 2);
     await vi.waitFor(() => expect(running.at(-1)?.playbackRate).toBe(2));
