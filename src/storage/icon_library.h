@@ -26,8 +26,8 @@ struct LibraryReceipt {
 };
 
 inline constexpr std::size_t kMaxEntries = 60;
-// A stale appearance revision gets the appearance record's own message.
-inline constexpr const char* kStaleAppearance = "外观已更新，请刷新后重试";
+// A library save or delete that names an outdated appearance revision.
+inline constexpr const char* kStaleAppearance = "外观已更新，请重试";
 
 // `selection`, the appearance revision the caller saw, makes the entry the island icon; without
 // it the appearance record is only read.

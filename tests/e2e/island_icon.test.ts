@@ -75,6 +75,16 @@ describe("island icon", { skip }, () => {
             string | null;
           return state;
         });
+        // The pill's ink stands out from the pill in either theme (mask art is drawn in it).
+        const [ink, paper] = (await app.driver.executeScript(`
+          const lightness = (css) => {
+            const [r, g, b] = css.match(/[\\d.]+/g).map(Number);
+            return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+          };
+          return [lightness(getComputedStyle(document.querySelector(".compact")).color),
+                  lightness(getComputedStyle(document.querySelector(".island")).backgroundColor)];
+        `)) as [number, number];
+        assert.ok(Math.abs(ink - paper) > 0.5, `${theme}: ink ${ink} on ${paper}`);
         const moves = icon.kind === "animated" || icon.kind === "library";
         assert.equal(motion, moves ? "frames" : "none", icon.value);
         // A still icon runs nothing at all; a moving one runs its one loop.

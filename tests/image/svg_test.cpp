@@ -44,7 +44,7 @@ TEST(SvgSubset, RefusesWhatIsOutsideItBeforeRendering) {
       {"forward gradient", svg(R"~(<rect width="4" height="4" fill="url(#g)"/>)~" + gradient), ""},
       {"xml declaration and comment", "<?xml version=\"1.0\"?><!-- c -->" + svg(kRect), ""},
       {"31 deep", nested(30), ""},
-      {"32 deep", nested(32), kElementMessage},
+      {"32 deep", nested(31), kElementMessage},
       {"too large", svg(std::string(131'073, ' ')), "SVG 须在 128 KiB 以内"},
       {"not UTF-8", svg("\xff\xfe"), "仅支持 UTF-8 静态 SVG"},
       {"doctype", "<!DOCTYPE svg>" + svg(kRect), "SVG 不接受 DTD"},

@@ -91,7 +91,7 @@ TEST_F(IconLibraryCommandsTest, SavesUpToSixtyAndSelectsEachSavedEntry) {
   EXPECT_EQ(again->entry->revision, 2u);
   EXPECT_EQ(save(saved[0]).error(), "此图标已更新，请重新打开调整");
   EXPECT_EQ(icon_library::icon_library_save(*road_, "settings", saved[1], revision() - 1).error(),
-            "外观已更新，请刷新后重试");
+            "外观已更新，请重试");
   auto listed = icon_library::icon_library_list(*road_, "settings");
   ASSERT_TRUE(listed) << listed.error();
   ASSERT_EQ(listed->size(), 60u);
@@ -120,7 +120,7 @@ TEST_F(IconLibraryCommandsTest, DeletingTheShownEntryFallsBackToNote) {
 
   EXPECT_EQ(
       icon_library::icon_library_delete(*road_, "settings", second->entry->id, before - 1).error(),
-      "外观已更新，请刷新后重试");
+      "外观已更新，请重试");
   auto shown = icon_library::icon_library_delete(*road_, "settings", second->entry->id, before);
   ASSERT_TRUE(shown) << shown.error();
   EXPECT_EQ(shown->appearance.icon, appearance::Icon{});

@@ -2,7 +2,7 @@ import { mount, tick, unmount } from "svelte";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // @ts-expect-error The artwork tool is plain JavaScript without declarations.
 import { catalogueFiles } from "../../../tools/artwork/catalogue.mjs";
-import { fakeHost, HostFailure } from "../bridge/test-host";
+import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
 import { ANIMATED, cataloguePaths, GLYPHS } from "./catalogue";
 import IslandIcon from "./IslandIcon.svelte";
 import LibraryArt from "./LibraryArt.svelte";
@@ -10,6 +10,23 @@ import type { LibraryEntry } from "./library";
 import { cellOffset, sheetKeyframes } from "./timing";
 
 afterEach(() => vi.unstubAllGlobals());
+
+// A stored library entry: a two-frame sheet unless changed.
+const entry = (change: Partial<LibraryEntry>): LibraryEntry => ({
+  id: "e".repeat(64),
+  name: "跳跳",
+  assetId: "a".repeat(64),
+  emoji: null,
+  columns: 8,
+  delays: [100, 300],
+  scale: 1,
+  x: 0,
+  y: 0,
+  tint: null,
+  poster: 1,
+  revision: 1,
+  ...change,
+});
 
 describe("sheet timing", () => {
   it("places a frame by column and row of the sheet", () => {
@@ -133,24 +150,52 @@ describe("island icon", () => {
     expect(target.querySelector(".glyph")).not.toBeNull();
     unmount(component);
   });
+
+  it("keeps drawing its icon while the library changes, and only a library icon refetches", async () => {
+    HTMLImageElement.prototype.decode = () => Promise.resolve();
+    URL.createObjectURL = () => "blob:picture";
+    URL.revokeObjectURL = () => {};
+    const stored = entry({
+      assetId: null,
+      emoji: "🐱",
+      columns: 1,
+      delays: [100],
+      poster: 0,
+    });
+    let answer: Promise<unknown> = Promise.resolve(stored);
+    const host = fakeHost({
+      icon_library_get: () => answer,
+      icon_asset: () => new ArrayBuffer(8),
+    });
+    const library = document.createElement("div");
+    const picture = document.createElement("div");
+    const shown = mount(IslandIcon, {
+      target: library,
+      props: { icon: { kind: "library", value: stored.id } },
+    });
+    const other = mount(IslandIcon, {
+      target: picture,
+      props: { icon: { kind: "asset", value: "b".repeat(64) } },
+    });
+    await vi.waitFor(() => expect(library.querySelector(".emoji")?.textContent).toBe("🐱"));
+    await vi.waitFor(() => expect(picture.querySelector("img")).not.toBeNull());
+    const pending = deferred<unknown>();
+    answer = pending.promise;
+    host.emit("icon-library-changed", null);
+    await tick();
+    expect(host.named("icon_library_get")).toHaveLength(2);
+    expect(library.querySelector(".emoji")?.textContent).toBe("🐱");
+    pending.resolve({ ...stored, emoji: "🐶", revision: 2 });
+    await vi.waitFor(() => expect(library.querySelector(".emoji")?.textContent).toBe("🐶"));
+    // The picture icon neither fetched again nor blinked.
+    expect(host.named("icon_asset")).toHaveLength(1);
+    expect(picture.querySelector("img")).not.toBeNull();
+    unmount(shown);
+    unmount(other);
+  });
 });
 
 describe("library art", () => {
-  const entry = (change: Partial<LibraryEntry>): LibraryEntry => ({
-    id: "e".repeat(64),
-    name: "跳跳",
-    assetId: "a".repeat(64),
-    emoji: null,
-    columns: 8,
-    delays: [100, 300],
-    scale: 1,
-    x: 0,
-    y: 0,
-    tint: null,
-    poster: 1,
-    revision: 1,
-    ...change,
-  });
   const running: { playbackRate: number; cancel: () => void }[] = [];
   beforeEach(() => {
     running.length = 0;
@@ -190,6 +235,30 @@ describe("library art", () => {
     unmount(tinted.component);
     unmount(plain.component);
     unmount(still.component);
+  });
+
+  it("tints a still picture too, placed and contained in the box", async () => {
+    const still = await art({ delays: [100], columns: 1, poster: 0, tint: "auto", scale: 2 });
+    const single = still.target.querySelector<HTMLElement>(".single.mono")!;
+    expect(single.style.maskImage).toContain("blob:sheet");
+    expect(single.style.backgroundColor).toBe("currentcolor");
+    expect(still.target.querySelector<HTMLElement>(".place")!.style.transform).toContain(
+      "scale(2)",
+    );
+    unmount(still.component);
+  });
+
+  it("reads as moving only once its sheet has loaded", async () => {
+    const sheet = deferred<ArrayBuffer>();
+    fakeHost({ icon_asset: () => sheet.promise });
+    const target = document.createElement("div");
+    const component = mount(LibraryArt, { target, props: { entry: entry({}) } });
+    const marker = () => target.querySelector("[data-motion]")!.getAttribute("data-motion");
+    await tick();
+    expect(marker()).toBe("none");
+    sheet.resolve(new ArrayBuffer(8));
+    await vi.waitFor(() => expect(marker()).toBe("frames"));
+    unmount(component);
   });
 
   it("plays at the given speed, and a single frame never plays", async () => {
