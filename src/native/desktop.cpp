@@ -58,6 +58,9 @@ Result<std::unique_ptr<Desktop>> Desktop::start(DesktopOptions options, const sh
       state->options.webview_dir.c_str(), nullptr);
   state->context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // Our pages come from the program itself and are never browsed back to: no page cache, and
+  // the smallest memory cache.
+  webkit_web_context_set_cache_model(state->context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(state->context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");

@@ -54,6 +54,8 @@ struct Desktop::State {
   int exit_code = 0;
   // The foreign X window that had the focus before ours took it; 0 for none.
   unsigned long previous_focus = 0;
+  // Expires with the state: a job posted for it and run after the desktop is gone does nothing.
+  std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
 
 // The scheme handlers, one request each; they finish every request exactly once.

@@ -36,15 +36,20 @@ void follow_theme(Desktop::State& state) {
 }
 
 void Desktop::emit(std::string_view name, std::string payload) {
-  post([state = state_.get(), name = std::string(name), payload = std::move(payload)] {
+  post([state = state_.get(), alive = std::weak_ptr(state_->alive), name = std::string(name),
+        payload = std::move(payload)] {
+    if (alive.expired())
+      return;
     for (const auto& [label, window] : state->windows)
       deliver_event(window->view, name, payload);
   });
 }
 
 void Desktop::emit_to(std::string_view label, std::string_view name, std::string payload) {
-  post([state = state_.get(), label = std::string(label), name = std::string(name),
-        payload = std::move(payload)] {
+  post([state = state_.get(), alive = std::weak_ptr(state_->alive), label = std::string(label),
+        name = std::string(name), payload = std::move(payload)] {
+    if (alive.expired())
+      return;
     if (Window* w = state->find(label))
       deliver_event(w->view, name, payload);
   });

@@ -82,11 +82,10 @@ class Recorder : public shell::Events {
     emit_to("*", name, std::move(payload));
   }
   void emit_to(std::string_view label, std::string_view name, std::string payload) override {
-    {
-      std::lock_guard guard(mutex_);
-      events_.push_back({std::string(label), std::string(name), std::move(payload)});
-      ++count_;
-    }
+    // Notified under the lock: a test that has its event may destroy the recorder at once.
+    std::lock_guard guard(mutex_);
+    events_.push_back({std::string(label), std::string(name), std::move(payload)});
+    ++count_;
     arrived_.notify_all();
   }
   // The next event, or none within the deadline.
