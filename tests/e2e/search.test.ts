@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import type { WebDriver, WebElement } from "selenium-webdriver";
+import { companion } from "./lib/agent.ts";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check, run } from "./lib/exec.ts";
@@ -181,5 +182,27 @@ describe("search window", { skip }, () => {
       (await line.getText()).includes("Beacon") ? true : null,
     );
     await shot("search-note-link-light");
+
+    // An agent renames the linked page while the preview shows it: the chip follows.
+    const row = await stored(
+      rig.home,
+      "SELECT page_id, revision FROM pages WHERE title = 'Beacon'",
+    );
+    const [linked, revision] = row.trim().split("|");
+    const renamed = await companion(rig.env(), [
+      "rename",
+      "--id",
+      linked,
+      "--revision",
+      revision,
+      "--title",
+      "Beacon North",
+    ]);
+    assert.equal(renamed.answer?.state, "saved", renamed.stdout + renamed.stderr);
+    assert.ok(await searchShown(), "the search window stays open");
+    await waitFor("the renamed link", async () =>
+      (await line.getText()).includes("Beacon North") ? true : null,
+    );
+    await shot("search-note-link-renamed");
   });
 });
