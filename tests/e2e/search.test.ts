@@ -4,12 +4,12 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import type { WebDriver, WebElement } from "selenium-webdriver";
+import { By, type WebDriver, type WebElement } from "selenium-webdriver";
 import { companion } from "./lib/agent.ts";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check, run } from "./lib/exec.ts";
-import { focusWindow, key, typeText } from "./lib/input.ts";
+import { clickAt, focusWindow, key, typeText } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -204,5 +204,39 @@ describe("search window", { skip }, () => {
       (await line.getText()).includes("Beacon North") ? true : null,
     );
     await shot("search-note-link-renamed");
+
+    // Deleted from the island's page menu, the linked page's chip says so.
+    const open = (await searchShown())!;
+    await clickElement(rig.display, open.box, await element(driver(), '[aria-label="关闭搜索"]'));
+    await rig2.waitClosed("the search window to close by its button");
+    await openIsland();
+    const dot = await element(driver(), '.note-pager .dots button[aria-current="page"]');
+    const r = (await driver().executeScript(
+      "const r = arguments[0].getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];",
+      dot,
+    )) as [number, number];
+    await clickAt(rig.display, island.box.x + r[0], island.box.y + r[1], 3);
+    await element(driver(), ".page-tools");
+    const items = await driver().findElements(By.css(".page-tools button"));
+    const remove = (
+      await Promise.all(items.map(async (b) => ((await b.getText()).trim() === "删除" ? b : null)))
+    ).find((b) => b !== null);
+    assert.ok(remove, "the page menu's delete");
+    await clickElement(rig.display, island.box, remove);
+    await waitFor("the linked page deleted", async () =>
+      (await stored(rig.home, `SELECT state FROM pages WHERE page_id = '${linked}'`)).trim() ===
+      "deleted"
+        ? true
+        : null,
+    );
+    const again = await openSearch();
+    await key(rig.display, "ctrl+a", "BackSpace");
+    await typeText(rig.display, TERM);
+    await hover(again, await element(driver(), "[data-result]"));
+    const gone = await element(driver(), ".preview .note-link-line");
+    await waitFor("the deleted link", async () =>
+      (await gone.getText()).includes("便笺已删除") ? true : null,
+    );
+    await shot("search-note-link-deleted");
   });
 });
