@@ -170,16 +170,17 @@ int run(std::vector<std::string> args) {
                                                              link_prompt_hooks(services));
   const bool agent_start = shell::has_argument(services.args, "--agent-start");
   if (shell::island_lifecycle_enabled(services.args)) {
+    island::lifecycle::Neighbours neighbours{
+        .hidden_changed =
+            [&services](bool hidden) { services.system.update_menu(std::nullopt, hidden); },
+        .pressed_outside =
+            [&services] {
+              if (services.clipboard_window)
+                services.clipboard_window->pressed_outside();
+            }};
+    join_search_to_lifecycle(services, neighbours);
     services.lifecycle = std::make_unique<island::lifecycle::Service>(
-        *services.motion, *services.desktop, agent_start,
-        island::lifecycle::Neighbours{
-            .hidden_changed =
-                [&services](bool hidden) { services.system.update_menu(std::nullopt, hidden); },
-            .pressed_outside =
-                [&services] {
-                  if (services.clipboard_window)
-                    services.clipboard_window->pressed_outside();
-                }});
+        *services.motion, *services.desktop, agent_start, std::move(neighbours));
     island::lifecycle::register_commands(services.commands, *services.lifecycle, *services.desktop);
   }
   island::register_commands(

@@ -63,13 +63,13 @@ void connect_search_window(Services& services) {
       desktop.emit_to(label, name, std::move(payload));
   };
   desk.island_expanded = [&services] { return services.motion && services.motion->expanded(); };
-  // The island's lifecycle keeps no hidden state of its own yet: a collapsed island already
-  // refuses the hand-back above.
-  desk.island_hidden = [] { return false; };
+  desk.island_hidden = [&services] { return services.lifecycle && services.lifecycle->hidden(); };
+  // Not "lifecycle-focus": the island view puts the focus back where it was before the search,
+  // on "search-return-focus", rather than on its editor.
   desk.focus_main = [&services]() -> Status {
     if (!services.motion)
       return fail("Motion not initialized");
-    return services.motion->focus_main();
+    return services.motion->focus_main("search-focus-restored");
   };
   desk.material = [&desktop, placed] { return search_material(desktop, *placed); };
   desk.later = [&services](std::chrono::milliseconds delay, std::function<void()> job) {
@@ -80,6 +80,17 @@ void connect_search_window(Services& services) {
   };
   services.search = std::make_unique<search_window::SearchWindow>(std::move(desk));
   search_window::register_commands(services.commands, *services.search);
+}
+
+void join_search_to_lifecycle(Services& services, island::lifecycle::Neighbours& neighbours) {
+  neighbours.dismiss_search = [&services]() -> Status {
+    return services.search ? services.search->dismiss(true, false) : Status{};
+  };
+  neighbours.search_visible = [&services] { return services.search && services.search->active(); };
+  neighbours.search_outside = [&services] {
+    if (services.search)
+      (void)services.search->outside(false, services.search->session());
+  };
 }
 
 }  // namespace pellora::app

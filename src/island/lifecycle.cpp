@@ -28,6 +28,17 @@ bool covers(const geometry::Rect& d, const geometry::Rect& w) {
          std::abs((w.y + w.height) - (d.y + d.height)) <= kCoverSlack;
 }
 
+PressRoute route_press(const std::optional<std::string>& own, bool search_visible, bool hidden,
+                       std::uint64_t outside_marker) {
+  if (search_visible) {
+    const bool closes = !own || *own == "main" || *own == "settings";
+    return closes ? PressRoute::search_outside : PressRoute::ignore;
+  }
+  if (own || hidden || outside_marker == 0)
+    return PressRoute::ignore;
+  return PressRoute::island_outside;
+}
+
 void Runtime::retain(const char* retention) {
   retention_ = retention;
   ++hide_token_;
@@ -95,7 +106,7 @@ pellora::Status Runtime::reconcile() {
 // Under the full-screen window: the view is asked to save once it is hidden.
 pellora::Status Runtime::hide() {
   if (b_.dismiss_search)
-    b_.dismiss_search();
+    PL_TRY(b_.dismiss_search());
   PL_TRY(b_.visibility(true));
   hidden_ = true;
   temporary_ = false;

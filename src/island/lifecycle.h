@@ -60,9 +60,17 @@ struct Backend {
   std::function<bool()> expanded;
   std::function<pellora::Status()> focus_main;  // the keys, then "lifecycle-focus"
   std::function<void(std::string_view name, std::string payload)> emit;
-  std::function<void()> cancel_link_prompt;  // may be empty
-  std::function<void()> dismiss_search;      // may be empty: no search window yet
+  std::function<void()> cancel_link_prompt;         // may be empty
+  std::function<pellora::Status()> dismiss_search;  // with reset; may be empty
 };
+
+// Where a mouse press goes. `own` is the label of our window under it ("" for an unlabelled
+// one), none over another application. While the search window is open, a press outside all
+// our windows or in the island or settings window asks it to close; otherwise a press outside
+// collapses the open, docked island, never a hidden one (`outside_marker` 0).
+enum class PressRoute { ignore, search_outside, island_outside };
+PressRoute route_press(const std::optional<std::string>& own, bool search_visible, bool hidden,
+                       std::uint64_t outside_marker);
 
 enum class Intercept { pass, swallow };
 

@@ -54,7 +54,8 @@ Backend Service::backend() {
 
 // The outside monitor refused is reported once; the island then closes by Escape alone.
 pellora::Status Service::start() {
-  if (auto watching = ::pellora::native::watch_presses([this](bool own) { pressed(own); });
+  if (auto watching = ::pellora::native::watch_presses(
+          [this](const std::optional<std::string>& own) { pressed(own); });
       !watching)
     events_.emit("island-error", json::to_text(std::string(kNoOutsideClicks)));
   runtime_.emplace(backend());
@@ -68,17 +69,27 @@ void Service::stop() {
   runtime_.reset();
 }
 
-// Clicks in our own windows matter only to the search and clipboard windows' sessions, which
-// watch their own windows' focus.
-void Service::pressed(bool own) {
+// The clipboard window is told of presses in other applications; the search window here too,
+// since a press in the island or the settings window must close it even when its focus went
+// elsewhere.
+void Service::pressed(const std::optional<std::string>& own) {
   if (!own && n_.pressed_outside)
     n_.pressed_outside();
-  if (own || !runtime_ || runtime_->hidden())
+  if (!runtime_)
     return;
+  const bool search = n_.search_visible && n_.search_visible();
   const std::uint64_t marker = motion_.outside_marker();
-  if (marker == 0)
-    return;
-  events_.emit("shell-outside-click", std::to_string(marker - 1));
+  switch (route_press(own, search, runtime_->hidden(), marker)) {
+    case PressRoute::search_outside:
+      if (n_.search_outside)
+        n_.search_outside();
+      break;
+    case PressRoute::island_outside:
+      events_.emit("shell-outside-click", std::to_string(marker - 1));
+      break;
+    case PressRoute::ignore:
+      break;
+  }
 }
 
 void Service::changed(bool immediate) {

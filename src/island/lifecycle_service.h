@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "island/lifecycle.h"
@@ -18,7 +19,9 @@ namespace pellora::island::lifecycle {
 // Neighbours further down the start-up order; each may be left empty.
 struct Neighbours {
   std::function<void()> cancel_link_prompt;
-  std::function<void()> dismiss_search;
+  std::function<pellora::Status()> dismiss_search;  // with reset, without focus
+  std::function<bool()> search_visible;
+  std::function<void()> search_outside;             // with the search window's current session
   std::function<void(bool hidden)> hidden_changed;  // after every publish
   std::function<void()> pressed_outside;  // a press outside the application, island or not
 };
@@ -46,7 +49,7 @@ class Service {
  private:
   pellora::Status start();
   void changed(bool immediate);
-  void pressed(bool own);
+  void pressed(const std::optional<std::string>& own);
   Backend backend();
 
   motion::Motion& motion_;

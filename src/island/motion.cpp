@@ -102,9 +102,9 @@ bool Motion::tick(std::uint64_t epoch) {
   return frame->keep_running;
 }
 
-Status Motion::focus_main() {
+Status Motion::focus_main(std::string_view event) {
   PL_TRY(desktop_.focus(kMain));
-  events_.emit("lifecycle-focus", "null");
+  events_.emit(event, "null");
   return {};
 }
 

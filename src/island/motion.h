@@ -67,8 +67,8 @@ class Motion {
   bool main_window_exists() const { return desktop_.has_window("main"); }
   // Where the main-thread bodies of the island's async commands run.
   MainQueue& main_queue() { return desktop_; }
-  // Gives the main window the keys and asks its view to focus the editor.
-  Status focus_main();
+  // Gives the main window the keys, then sends `event`: by default the view focuses its editor.
+  Status focus_main(std::string_view event = "lifecycle-focus");
   Result<geometry::Rect> screen();
   // The last published layout, for island_layout.
   Result<Layout> layout();

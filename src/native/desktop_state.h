@@ -77,5 +77,7 @@ void restack(Desktop::State& state);
 void allow_automation(Desktop::State& state);
 
 inline constexpr const char* kAppOrigin = "app://localhost";
+// The object data key under which every top-level window holds a copy of its label.
+inline constexpr const char* kLabelKey = "pellora-label";
 
 }  // namespace pellora::native

@@ -20,7 +20,7 @@ constexpr int kLastWheelButton = 7;
 struct Presses {
   bool on = false;
   int opcode = 0;
-  std::function<void(bool)> pressed;
+  std::function<void(const std::optional<std::string>&)> pressed;
 };
 
 Presses& state() {
@@ -28,13 +28,23 @@ Presses& state() {
   return p;
 }
 
-// Whether the pointer is over one of our windows; the input shape of a click-through window
+// The label of our window under the pointer ("" for one without a label, such as a popup of
+// the input method); none over another application. The input shape of a click-through window
 // counts, as it does for the press itself.
-bool over_own_window() {
+std::optional<std::string> window_under_pointer() {
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* device = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  return device && gdk_device_get_window_at_position(device, nullptr, nullptr) != nullptr;
+  GdkWindow* at = device ? gdk_device_get_window_at_position(device, nullptr, nullptr) : nullptr;
+  if (!at)
+    return std::nullopt;
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(gdk_window_get_toplevel(at), &widget);
+  const auto* label = widget
+                          ? static_cast<const char*>(g_object_get_data(
+                                G_OBJECT(gtk_widget_get_toplevel(GTK_WIDGET(widget))), kLabelKey))
+                          : nullptr;
+  return std::string(label ? label : "");
 }
 
 GdkFilterReturn on_event(GdkXEvent* xevent, GdkEvent*, gpointer) {
@@ -47,13 +57,13 @@ GdkFilterReturn on_event(GdkXEvent* xevent, GdkEvent*, gpointer) {
   if (raw->detail >= kFirstWheelButton && raw->detail <= kLastWheelButton)
     return GDK_FILTER_CONTINUE;
   auto pressed = p.pressed;  // the callback may unwatch
-  pressed(over_own_window());
+  pressed(window_under_pointer());
   return GDK_FILTER_CONTINUE;
 }
 
 }  // namespace
 
-Status watch_presses(std::function<void(bool own)> pressed) {
+Status watch_presses(std::function<void(const std::optional<std::string>& own)> pressed) {
   Presses& p = state();
   if (p.on)
     return {};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "native/desktop.h"
 
@@ -32,9 +33,10 @@ struct Foreground {
 std::optional<Foreground> foreground(Rect area);
 
 // Calls `pressed(own)` for every mouse-button press anywhere on the screen (wheel turns left
-// out), `own` when it lands in one of our windows. Reads raw presses, so it consumes nothing
-// and sees clicks in other applications. Fails when the server lacks XInput 2.
-Status watch_presses(std::function<void(bool own)> pressed);
+// out): `own` is the label of our window under the pointer ("" for an unlabelled one, such as
+// a popup), none over another application. Reads raw presses, so it consumes nothing and sees
+// clicks in other applications. Fails when the server lacks XInput 2.
+Status watch_presses(std::function<void(const std::optional<std::string>& own)> pressed);
 // Stops the press watch; a press already queued is dropped.
 void unwatch_presses();
 

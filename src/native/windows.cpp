@@ -218,6 +218,8 @@ Status Desktop::create_window(const WindowSpec& window_spec) {
   window->settings_frame = window_spec.settings_frame;
   window->level = window_spec.level;
   window->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_set_data_full(G_OBJECT(window->window), kLabelKey, g_strdup(window_spec.label.c_str()),
+                         g_free);
   style_window(window->window, window_spec);
   window->view = make_view(s, window_spec);
   if (!s.first_view)

@@ -14,7 +14,7 @@ import { SCREEN } from "./lib/display.ts";
 import { waitForShown } from "./lib/views.ts";
 import { islandState as readIsland, waitIslandState } from "./lib/island.ts";
 import { waitFor } from "./lib/wait.ts";
-import { activeWindow, geometry, waitForWindow } from "./lib/x11.ts";
+import { activeWindow, geometry, mapFullScreen, waitForWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const HOT_KEY = "super+alt+F9";
@@ -72,20 +72,7 @@ describe("island lifecycle", { skip }, () => {
   });
 
   test("a full-screen window hides the island; the hot key reveals it over that window", async () => {
-    // Mapped again asking for the full screen, as a player or a presentation does.
-    await x(["xdotool", "windowunmap", "--sync", other]);
-    await x([
-      "xprop",
-      "-id",
-      other,
-      "-f",
-      "_NET_WM_STATE",
-      "32a",
-      "-set",
-      "_NET_WM_STATE",
-      "_NET_WM_STATE_FULLSCREEN",
-    ]);
-    await x(["xdotool", "windowmap", "--sync", other]);
+    await mapFullScreen(rig.display, other);
     await focusWindow(rig.display, other);
     const full = await geometry(rig.display, other);
     assert.deepEqual(

@@ -4,7 +4,8 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import type { WebDriver, WebElement } from "selenium-webdriver";
+import { By, type WebDriver, type WebElement } from "selenium-webdriver";
+import { companion } from "./lib/agent.ts";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check, run } from "./lib/exec.ts";
@@ -12,21 +13,14 @@ import { clickAt, focusWindow, key, typeText } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
-import { screenshot } from "./lib/shots.ts";
-import {
-  clickElement,
-  element,
-  shownWindows,
-  waitForShown,
-  type ShownWindow,
-} from "./lib/views.ts";
+import { SEARCH_TITLE, SearchRig } from "./lib/search.ts";
+import { clickElement, element, waitForShown, type ShownWindow } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
-import { activeWindow, geometry, waitForWindow } from "./lib/x11.ts";
+import { activeWindow, waitForWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const BODY = "Quarterly lighthouse notes 灯塔";
 const TERM = "lighthouse";
-const SEARCH_TITLE = "Pellora · 搜索";
 const WATCH_HIT = `
   window.__sawSearchHit = false;
   new MutationObserver(() => {
@@ -57,94 +51,19 @@ describe("search window", { skip }, () => {
     pid = await app.pellora.program.pid();
     await switchToWindow(driver(), "main");
     island = await waitForShown(rig.display, pid, (w) => w.title.startsWith("Pellora"), "island");
+    rig2 = new SearchRig(rig, app, pid, island);
   });
   after(async () => {
     await app?.stop();
     rig?.stop();
   });
 
-  const searchShown = async () =>
-    (await shownWindows(rig.display, pid)).find((w) => w.title === SEARCH_TITLE);
-
-  const expanded = async () =>
-    (await driver().executeScript(
-      `return document.querySelector(".island")?.dataset.expanded === "true"`,
-    )) as boolean;
-
-  async function openIsland(): Promise<void> {
-    await switchToWindow(driver(), "main");
-    if (await expanded()) {
-      // Open but without the keyboard: close it with its button and open it again.
-      const box = await geometry(rig.display, island.id);
-      await clickElement(rig.display, box, await element(driver(), ".round-close"));
-      await waitFor("the closed island", async () => ((await expanded()) ? null : true));
-    }
-    const box = await geometry(rig.display, island.id);
-    await clickAt(rig.display, box.x + box.width / 2, box.y + 12);
-    await waitFor("the open island", async () =>
-      (await expanded()) && (await activeWindow(rig.display)) === island.id ? true : null,
-    );
-    // The search button is pressed only once the opening has come to rest.
-    let last = "";
-    await waitFor("the island at rest", async () => {
-      const now = JSON.stringify(
-        await driver().executeScript(
-          "return document.querySelector('.search-launch')?.getBoundingClientRect()",
-        ),
-      );
-      const still = now === last && now !== undefined && now !== "null";
-      last = now;
-      return still ? true : null;
-    });
-    island.box = await geometry(rig.display, island.id);
-  }
-
-  async function openSearch(): Promise<ShownWindow> {
-    await switchToWindow(driver(), "main");
-    const button = await element(driver(), ".search-launch");
-    await clickElement(rig.display, island.box, button);
-    const shown = await waitForShown(
-      rig.display,
-      pid,
-      (w) => w.title === SEARCH_TITLE,
-      "search",
-    ).catch(async (error: unknown) => {
-      await screenshot(rig.display, "search-not-opened");
-      throw error;
-    });
-    await waitFor("the search window's keyboard", async () =>
-      (await activeWindow(rig.display)) === shown.id ? true : null,
-    );
-    await switchToWindow(driver(), "search");
-    return shown;
-  }
-
-  // Shots wait for the view's animations to end and two frames to reach the screen.
-  async function shot(name: string): Promise<void> {
-    await waitFor("the view at rest", async () =>
-      (await driver().executeScript("return document.getAnimations().length === 0")) ? true : null,
-    );
-    await driver().executeAsyncScript(
-      "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));",
-    );
-    await screenshot(rig.display, name);
-  }
-
-  // A real pointer move over a hit, which previews it.
-  async function hover(search: ShownWindow, target: WebElement): Promise<void> {
-    const r = (await driver().executeScript(
-      `const r = arguments[0].getBoundingClientRect();
-       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
-      target,
-    )) as { x: number; y: number };
-    for (const dx of [-6, 0]) {
-      const at = [
-        String(Math.round(search.box.x + r.x + dx)),
-        String(Math.round(search.box.y + r.y)),
-      ];
-      await check("xdotool", ["mousemove", "--sync", ...at], { env: rig.display.env });
-    }
-  }
+  let rig2: SearchRig;
+  const searchShown = () => rig2.searchShown();
+  const openIsland = () => rig2.openIsland();
+  const openSearch = () => rig2.openSearch();
+  const shot = (name: string) => rig2.shot(name);
+  const hover = (search: ShownWindow, target: WebElement) => rig2.hover(search, target);
 
   async function findAndPreview(theme: string): Promise<void> {
     // Switching the driver between views moves the keyboard, so the island is readied first.
@@ -263,5 +182,61 @@ describe("search window", { skip }, () => {
       (await line.getText()).includes("Beacon") ? true : null,
     );
     await shot("search-note-link-light");
+
+    // An agent renames the linked page while the preview shows it: the chip follows.
+    const row = await stored(
+      rig.home,
+      "SELECT page_id, revision FROM pages WHERE title = 'Beacon'",
+    );
+    const [linked, revision] = row.trim().split("|");
+    const renamed = await companion(rig.env(), [
+      "rename",
+      "--id",
+      linked,
+      "--revision",
+      revision,
+      "--title",
+      "Beacon North",
+    ]);
+    assert.equal(renamed.answer?.state, "saved", renamed.stdout + renamed.stderr);
+    assert.ok(await searchShown(), "the search window stays open");
+    await waitFor("the renamed link", async () =>
+      (await line.getText()).includes("Beacon North") ? true : null,
+    );
+    await shot("search-note-link-renamed");
+
+    // Deleted from the island's page menu, the linked page's chip says so.
+    const open = (await searchShown())!;
+    await clickElement(rig.display, open.box, await element(driver(), '[aria-label="关闭搜索"]'));
+    await rig2.waitClosed("the search window to close by its button");
+    await openIsland();
+    const dot = await element(driver(), '.note-pager .dots button[aria-current="page"]');
+    const r = (await driver().executeScript(
+      "const r = arguments[0].getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];",
+      dot,
+    )) as [number, number];
+    await clickAt(rig.display, island.box.x + r[0], island.box.y + r[1], 3);
+    await element(driver(), ".page-tools");
+    const items = await driver().findElements(By.css(".page-tools button"));
+    const remove = (
+      await Promise.all(items.map(async (b) => ((await b.getText()).trim() === "删除" ? b : null)))
+    ).find((b) => b !== null);
+    assert.ok(remove, "the page menu's delete");
+    await clickElement(rig.display, island.box, remove);
+    await waitFor("the linked page deleted", async () =>
+      (await stored(rig.home, `SELECT state FROM pages WHERE page_id = '${linked}'`)).trim() ===
+      "deleted"
+        ? true
+        : null,
+    );
+    const again = await openSearch();
+    await key(rig.display, "ctrl+a", "BackSpace");
+    await typeText(rig.display, TERM);
+    await hover(again, await element(driver(), "[data-result]"));
+    const gone = await element(driver(), ".preview .note-link-line");
+    await waitFor("the deleted link", async () =>
+      (await gone.getText()).includes("便笺已删除") ? true : null,
+    );
+    await shot("search-note-link-deleted");
   });
 });

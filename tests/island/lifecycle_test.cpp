@@ -20,6 +20,9 @@ struct World {
   int focused = 0;
   int snapshots = 0;
   std::vector<Status> published;
+  // The search window's dismissals, and what the next one answers.
+  int search_dismissals = 0;
+  pellora::Status search_answer;
 
   void cover_by(std::uint32_t pid, Rect frame = kDisplay) { cover = Cover{pid, pid + 1, frame}; }
 
@@ -58,6 +61,10 @@ struct World {
     b.emit = [this](std::string_view name, std::string payload) {
       if (name == "lifecycle-state")
         published.push_back(*json::parse_as<Status>(payload));
+    };
+    b.dismiss_search = [this] {
+      ++search_dismissals;
+      return search_answer;
     };
     return b;
   }
@@ -234,6 +241,54 @@ TEST(LifecycleDrag, ACoverDuringADragRestoresTheStateBeforeTheDrag) {
   w.cover.reset();
   ASSERT_TRUE(r.reconcile());
   EXPECT_FALSE(w.expanded);
+}
+
+TEST(LifecycleSearch, EveryHideDismissesTheSearchWindowAndItsFailureIsAnswered) {
+  World w;
+  w.expanded = true;
+  Runtime r(w.backend());
+  w.cover_by(100);
+  ASSERT_TRUE(r.reconcile());
+  EXPECT_EQ(w.search_dismissals, 1);
+
+  // The hot key reveals the island over the full-screen window; closing it hides it again.
+  ASSERT_TRUE(r.entry(true));
+  ASSERT_TRUE(r.intercept(outside(4), 5));
+  EXPECT_EQ(w.search_dismissals, 2);
+  EXPECT_TRUE(r.hidden());
+
+  w.cover_by(300);
+  w.search_answer = fail("窗口已关闭");
+  auto hidden = r.reconcile();
+  ASSERT_FALSE(hidden);
+  EXPECT_EQ(hidden.error(), "窗口已关闭");
+}
+
+TEST(LifecyclePress, SearchWindowClosesOnPressesOutsideItAndTheIslandOnlyWhenItIsShut) {
+  using O = std::optional<std::string>;
+  struct Case {
+    O own;
+    bool search;
+    bool hidden;
+    std::uint64_t marker;
+    PressRoute route;
+  } cases[] = {
+      {std::nullopt, true, false, 5, PressRoute::search_outside},
+      {std::nullopt, true, true, 0, PressRoute::search_outside},  // even over a hidden island
+      {O("main"), true, false, 5, PressRoute::search_outside},
+      {O("settings"), true, false, 0, PressRoute::search_outside},
+      {O("search"), true, false, 5, PressRoute::ignore},
+      {O("preview"), true, false, 5, PressRoute::ignore},  // its own image preview
+      {O(""), true, false, 5, PressRoute::ignore},         // the input method's popup
+      {std::nullopt, false, false, 5, PressRoute::island_outside},
+      {std::nullopt, false, true, 5, PressRoute::ignore},
+      {std::nullopt, false, false, 0, PressRoute::ignore},
+      {O("main"), false, false, 5, PressRoute::ignore},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(route_press(c.own, c.search, c.hidden, c.marker), c.route)
+        << c.own.value_or("(foreign)") << " search " << c.search << " hidden " << c.hidden
+        << " marker " << c.marker;
 }
 
 }  // namespace

@@ -77,3 +77,12 @@ export async function activeWindow(display: Display): Promise<string | undefined
   const ran = await run("xdotool", ["getactivewindow"], { env: display.env });
   return ran.code === 0 ? ran.stdout.trim() : undefined;
 }
+
+// Maps a window again asking for the full screen, as a player or a presentation does.
+export async function mapFullScreen(display: Display, id: string): Promise<void> {
+  const x = (args: string[]) => check(args[0], args.slice(1), { env: display.env });
+  await x(["xdotool", "windowunmap", "--sync", id]);
+  const state = ["-f", "_NET_WM_STATE", "32a", "-set", "_NET_WM_STATE"];
+  await x(["xprop", "-id", id, ...state, "_NET_WM_STATE_FULLSCREEN"]);
+  await x(["xdotool", "windowmap", "--sync", id]);
+}

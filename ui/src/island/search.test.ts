@@ -120,6 +120,21 @@ describe("search requests from the search window", () => {
     ]);
     expect(searchTerms(" a\u3000B ")).toEqual(["a", "b"]);
   });
+  it("moves an archived hit back, opens it and closes the search window", async () => {
+    const { host, session } = await started(["a"], {
+      search_resolve: () => null,
+      search_close: () => null,
+      note_search_target: () => ({ page: page("b", "Old"), files: {} }),
+    });
+    const restore = vi.fn(async () => ({}));
+    const search = cooperation(session, { restore });
+    search.visibility({ opened: true, session: 1 });
+    await search.request({ id: 1, session: 1, action: { type: "restore", id: "b", revision: 1 } });
+    expect(restore).toHaveBeenCalledOnce();
+    expect(host.named("search_close")[0]?.args).toEqual({ reset: false, focus: true });
+    expect(host.named("search_resolve")[0]?.args).toEqual({ id: 1, outcome: { error: null } });
+    expect(search.open).toBe(false);
+  });
 });
 
 describe("creating a linked page", () => {

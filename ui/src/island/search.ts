@@ -142,6 +142,9 @@ export class SearchCooperation {
       this.open = false;
       if (s.navigator?.has(action.id)) await this.hooks.switchTo(action.id);
       this.hooks.focusEditor();
+      // The page is open here now: the search window goes, as after opening a daily hit.
+      await trackedInvoke("search_close", { reset: false, focus: true });
+      this.hooks.changed();
       return;
     }
     await this.navigate(action.id, action.query, target);
