@@ -9,16 +9,23 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { check } from "./lib/exec.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
-import { geometry, title, waitForWindow, type Geometry } from "./lib/x11.ts";
+import { findWindows, geometry, title, waitForWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const PILL_HALF_HEIGHT = 12;
+
+type Rect = { x: number; y: number; width: number; height: number };
+type IslandLayout = {
+  geometry: { expanded: boolean; body: Rect };
+  motion: { openness: number } | null;
+};
 
 describe("files dragged in and out", { skip }, () => {
   let rig: Rig;
@@ -47,10 +54,6 @@ describe("files dragged in and out", { skip }, () => {
     }
     if (release) await xdotool("mouseup", "1");
   }
-  const centre = (box: Geometry): [number, number] => [
-    Math.round(box.x + box.width / 2),
-    Math.round(box.y + box.height / 2),
-  ];
 
   test("a drop on the island inserts an image and a card; a folder is refused", async () => {
     const folder = join(rig.home, "Documents");
@@ -66,6 +69,14 @@ describe("files dragged in and out", { skip }, () => {
     await xdotool("windowmove", "--sync", sourceId, "60", "560");
     app = await RunningApp.start(rig);
     await switchToWindow(app.driver, "main");
+    // A drag that starts before the island's view listens would pass it by.
+    const islandState = (name: string) =>
+      app.driver.findElement(By.css(".island")).then((root) => root.getAttribute(name));
+    await waitFor(
+      "the island to be ready",
+      async () => (await islandState("data-lifecycle")) === "normal",
+    );
+    await recordEvents(app.driver);
     const pid = await app.pellora.program.pid();
     const island = await waitForShown(
       rig.display,
@@ -82,12 +93,18 @@ describe("files dragged in and out", { skip }, () => {
 
     // Over the pill the island springs open; the drop lands in the text.
     await drag(button, [[button[0] + 20, button[1] - 20], pill], false);
-    const opened = await waitFor("the island to open under the drag", async () => {
-      const box = await geometry(rig.display, island.id);
-      return box.height > 200 ? box : undefined;
+    // The drop aims at the middle of the drawn body once its spring has come to rest: the parts
+    // of the window outside it let the pointer through.
+    const body = await waitFor("the island to open under the drag", async () => {
+      const layouts = (await recordedEvents(app.driver)).filter(([n]) => n === "island-layout");
+      const last = layouts.at(-1);
+      if (!last) return undefined;
+      const { geometry: shape, motion } = JSON.parse(last[1]) as IslandLayout;
+      return shape.expanded && motion && motion.openness >= 0.999 ? shape.body : undefined;
     });
-    const [cx, cy] = centre(opened);
-    await drag(pill, [[cx, cy - 40]], false).catch(() => {});
+    const opened = await geometry(rig.display, island.id);
+    const [cx, cy] = [opened.x + body.x + body.width / 2, opened.y + body.y + body.height / 2];
+    await drag(pill, [[cx, cy]], false).catch(() => {});
     await screenshot(rig.display, "files-drag-over");
     await xdotool("mouseup", "1");
     const driver = app.driver;
@@ -109,15 +126,18 @@ describe("files dragged in and out", { skip }, () => {
     source.stop();
     const folderSource = rig.launch(join(binDir(), "pellora-file-source"), [folder]);
     await folderSource.pid();
-    const folderId = await waitForWindow(rig.display, { name: "^file source$", onlyVisible: true });
+    // The first source's window may still be closing: the new one is the other window.
+    const folderId = await waitFor("the folder's source window", async () =>
+      (await findWindows(rig.display, { name: "^file source$", onlyVisible: true })).find(
+        (id) => id !== sourceId,
+      ),
+    );
     await xdotool("windowmove", "--sync", folderId, "60", "560");
     const folderBox = await geometry(rig.display, folderId);
     const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
-    const now = await geometry(rig.display, island.id);
-    const [nx, ny] = centre(now);
     await drag(folderButton, [
       [folderButton[0] + 20, folderButton[1] - 20],
-      [nx, ny - 40],
+      [cx, cy],
     ]);
     const status = await waitFor("the refusal", async () => {
       const found = await driver.findElements(By.css(".drop-status"));
