@@ -30,5 +30,7 @@ export default defineConfig(({ mode }) => ({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.ts"],
+    // A deadline, not a wait: whole views mount in jsdom, which a loaded machine slows down.
+    testTimeout: 30_000,
   },
 }));

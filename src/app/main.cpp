@@ -181,6 +181,7 @@ int run(std::vector<std::string> args) {
       services.commands, *services.motion,
       {.agent_start = agent_start,
        .motion_enabled = shell::island_motion_enabled(services.args),
+       .island_enabled = shell::island_enabled(services.args),
        // The island's "ready" is the moment its page listens for the exit request.
        .intercept = [&services](const island::motion::Action& action) -> Result<bool> {
          if (std::holds_alternative<island::motion::action::Ready>(action.kind)) {

@@ -89,10 +89,13 @@ Route window_route(std::string_view label, std::string_view section, shell::Args
     floating(window_spec, 280, 48);
     window_spec.centred = false;
     window_spec.view_drops = !(normal || level >= 3);
-  } else if (label == "search" || label == "clipboard") {
+  } else if (label == "search") {
     floating(window_spec, 500, 380);
+  } else if (label == "clipboard") {
+    floating(window_spec, 372, 440);
   } else if (label == "preview" && normal) {
-    floating(window_spec, 800, 600);
+    // The page sizes the window to its card; it starts as small as the smallest card.
+    floating(window_spec, 184, 104);
   } else if (label == "settings" && normal) {
     window_spec.settings_frame = true;
     window_spec.background = std::array<std::uint8_t, 4>{248, 248, 250, 255};

@@ -13,8 +13,12 @@ Status create_window_route(Services& services, std::string_view label, std::stri
   // In normal mode a drop of files on the island goes through the drop target and its ticket.
   if (route.island && services.normal && !route.window_spec.view_drops)
     PL_TRY(native::install_drop(*services.desktop, label));
-  // The fixed layout of lab level 01 arrives with the island's prototype levels.
-  if (route.island && services.motion && shell::island_motion_enabled(services.args)) {
+  // Lab level 01 places the island at rest; every other island level starts the spring motion.
+  if (route.island && services.motion && !shell::island_motion_enabled(services.args)) {
+    auto placed = services.motion->present_prototype(island::geometry::Edge::top, false, 0);
+    if (!placed)
+      return fail(placed.error());
+  } else if (route.island && services.motion) {
     const bool agent_start = shell::has_argument(services.args, "--agent-start");
     PL_TRY(services.motion->initialize(services.store->settings().window, services.start_appearance,
                                        agent_start,

@@ -43,8 +43,12 @@ void on_window_event(Services& services, const native::WindowEvent& event, bool&
     services.system.cancel_shortcut_recording();
   if (event.kind == Kind::close_requested)
     on_close_requested(services, event.label, prevent);
-  if (event.label == "clipboard" && event.kind == Kind::focus_lost && services.clipboard_window)
-    services.clipboard_window->blurred();
+  if (event.label == "clipboard" && services.clipboard_window) {
+    if (event.kind == Kind::focus_lost)
+      services.clipboard_window->blurred();
+    else if (event.kind == Kind::resized)
+      services.clipboard_window->resized();
+  }
   if (event.label == "search" && event.kind == Kind::focus_lost && services.search)
     services.search->blurred();
   if (event.label == "main" && event.kind == Kind::focus_lost) {

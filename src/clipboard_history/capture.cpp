@@ -56,7 +56,9 @@ void Service::stop_polling() {
   poll_wake_.notify_all();
 }
 
-// One change-count read every tick; the clipboard is read only when the count moved.
+// One change-count read every tick; the clipboard is read only when the count moved. The
+// capture is queued from here, not through the main thread: the owner of a copy may leave as
+// soon as the next copy is made, so its read must not wait for a busy main loop.
 void Service::poll(std::uint64_t mine, std::uint32_t last) {
   std::unique_lock guard(poll_lock_);
   for (;;) {
@@ -67,22 +69,17 @@ void Service::poll(std::uint64_t mine, std::uint32_t last) {
     if (now == last)
       continue;
     last = now;
-    n_.main->post([this, mine, now] { check_change(mine, now); });
+    if (shared_->accepting.load())
+      queue_capture(now);
   }
 }
 
-void Service::check_change(std::uint64_t mine, std::uint32_t change_count) {
-  if (poll_generation_.load() == mine && clipboard_.sequence() == change_count &&
-      shared_->accepting.load())
-    changed();
+void Service::changed() {
+  queue_capture(clipboard_.sequence());
 }
 
-void Service::changed() {
-  job::Capture job;
-  job.change_count = clipboard_.sequence();
-  if (n_.link_interested)
-    std::tie(job.link_interested, job.link_token) = n_.link_interested(job.change_count);
-  job.generation = shared_->generation.load();
+void Service::queue_capture(std::uint32_t change_count) {
+  job::Capture job{.change_count = change_count, .generation = shared_->generation.load()};
   if (!enqueue(job).has_value() && shared_->accepting.load())
     report("剪贴板采集繁忙，部分复制未记录");
 }

@@ -65,8 +65,6 @@ namespace job {
 struct Capture {
   std::uint32_t change_count = 0;
   std::uint64_t generation = 0;
-  bool link_interested = false;
-  std::uint64_t link_token = 0;
 };
 
 // A file copy: answers the change count of its write.
@@ -107,8 +105,8 @@ struct Neighbours {
   std::function<bool()> main_window_exists;
   // One reader permit of the update lease; fails while an update installs.
   std::function<Result<lease::Permit>()> lease;
-  // The copied-link prompt: whether it wants this change count, and its ticket; then the copied
-  // text for a wanted copy that is still the current one.
+  // The copied-link prompt, on the main thread once a copy was read and is still the current
+  // one: whether it wants this change count, and its ticket; then the copied text.
   std::function<std::pair<bool, std::uint64_t>(std::uint32_t change_count)> link_interested;
   std::function<void(std::uint64_t token, std::string text)> link_feed;
   // The clipboard window: ends its session; waits for its running operations.
@@ -123,7 +121,7 @@ class Service {
 
   // Starts the poll and the reader thread once; outside normal mode the caller doesn't call.
   [[nodiscard]] pellora::Status start();
-  // Queues a capture of the current change count (main thread).
+  // Queues a capture of the current change count; the poll does so for every change it sees.
   void changed();
   [[nodiscard]] pellora::Status enqueue(Job job);
   // Ends the poll at its next tick (the island lifecycle's stop).
@@ -150,7 +148,7 @@ class Service {
 
  private:
   void poll(std::uint64_t poll_generation, std::uint32_t last);
-  void check_change(std::uint64_t poll_generation, std::uint32_t change_count);
+  void queue_capture(std::uint32_t change_count);
   void run_reader();
   void capture(const job::Capture& job);
   void publish(job::Publish& job);

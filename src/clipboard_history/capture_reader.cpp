@@ -70,11 +70,14 @@ void Service::capture(const job::Capture& job) {
   if (job.generation != generation())
     return;
   const bool own = read && *read && own_write(job.change_count, (*read)->marker);
-  if (job.link_interested && n_.link_feed) {
+  if (n_.link_interested && n_.link_feed) {
     std::string copied = read && *read && !own && text ? *text : std::string();
     n_.main->post([this, shared = shared_, job, copied = std::move(copied)]() mutable {
-      if (shared->generation.load() == job.generation && clipboard_.sequence() == job.change_count)
-        n_.link_feed(job.link_token, std::move(copied));
+      if (shared->generation.load() != job.generation || clipboard_.sequence() != job.change_count)
+        return;
+      auto [wanted, ticket] = n_.link_interested(job.change_count);
+      if (wanted)
+        n_.link_feed(ticket, std::move(copied));
     });
   }
   if (!read || !text) {

@@ -111,6 +111,8 @@ class ClipboardWindow {
   void cancel();
   // The window lost the focus. Main thread.
   void blurred();
+  // The window's size changed: its plane is laid again at the new size. Main thread.
+  void resized() { (void)lay_plane(); }
   bool current(std::uint64_t session);
   std::optional<std::uint64_t> material_session();
   // Waits until no use runs.
@@ -141,7 +143,8 @@ class ClipboardWindow {
   pellora::Status present(std::uint64_t session, std::pair<double, double> anchor);
   bool target_still_focused(const std::shared_ptr<const target::Target>& target);
   bool window_focused();
-  pellora::Status lay_plane();
+  // Main thread; `size` is a size just asked for, else the window's own.
+  pellora::Status lay_plane(std::optional<std::pair<int, int>> size = std::nullopt);
 
   pellora::Status confirm(std::uint64_t session);
   Result<std::optional<Session>> ready();

@@ -44,10 +44,15 @@ std::vector<Area> areas_of(const std::vector<pellora::native::Screen>& screens) 
 
 // The material plane behind the page: it paints the panel's body and takes the window's
 // clicks; outside it, clicks reach the windows below. Main thread.
-pellora::Status ClipboardWindow::lay_plane() {
+pellora::Status ClipboardWindow::lay_plane(std::optional<std::pair<int, int>> size) {
   auto bounds = n_.desktop.bounds(kLabel);
   if (!bounds)
     return fail(bounds.error());
+  // A resize reaches the window later; the size just asked for is the one to draw.
+  if (size) {
+    bounds->width = size->first;
+    bounds->height = size->second;
+  }
   auto theme = n_.desktop.theme(kLabel);
   pellora::native::Plane body;
   body.light = theme && *theme == "light";
@@ -112,7 +117,7 @@ Result<std::string> ClipboardWindow::layout(std::uint64_t session, bool expanded
       window::layout(areas_of(*screens), {bounds->x, bounds->y, bounds->width, bounds->height},
                      state_.left, expanded);
   PL_TRY(n_.desktop.place(kLabel, {laid.rect.x, laid.rect.y, laid.rect.width, laid.rect.height}));
-  PL_TRY(lay_plane());
+  PL_TRY(lay_plane(std::pair{laid.rect.width, laid.rect.height}));
   state_.left = laid.side == Side::left;
   return std::string(side_name(laid.side));
 }

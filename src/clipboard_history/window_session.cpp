@@ -110,7 +110,7 @@ pellora::Status ClipboardWindow::present(std::uint64_t session, std::pair<double
         return fail(screens.error());
       const Placed at = initial_place(areas_of(*screens), anchor.first, anchor.second);
       PL_TRY(n_.desktop.place(kLabel, {at.x, at.y, at.width, at.height}));
-      return lay_plane();
+      return lay_plane(std::pair{at.width, at.height});
     });
   } catch (const std::future_error&) {
     return fail("窗口定位已中断");

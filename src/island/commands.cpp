@@ -50,6 +50,24 @@ void register_commands(shell::Commands& commands, motion::Motion& motion, Comman
                    return fail("UI thread unavailable");  // dropped at shutdown
                  }
                });
+  // The lab's first level places the island by hand.
+  commands.add("configure_island", shell::Runs::async, {"edge", "expanded", "monitor"},
+               [&motion, context](const shell::Caller& caller, geometry::Edge edge, bool expanded,
+                                  std::optional<std::uint64_t> monitor) -> Result<motion::Layout> {
+                 if (caller.label != "main")
+                   return fail(kMainOnly);
+                 if (!context.island_enabled)
+                   return fail("Island prototype not enabled");
+                 if (context.motion_enabled)
+                   return fail("Use motion_action in POC-02");
+                 try {
+                   return call_on_main(motion.main_queue(), [&] {
+                     return motion.present_prototype(edge, expanded, monitor);
+                   });
+                 } catch (const std::future_error&) {
+                   return fail("UI thread unavailable");
+                 }
+               });
   commands.add("window_controls", shell::Runs::main, {},
                [&motion](const shell::Caller& caller) -> Result<motion::WindowControls> {
                  if (caller.label != "settings")

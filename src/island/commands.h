@@ -15,6 +15,7 @@ namespace pellora::island {
 struct CommandContext {
   bool agent_start = false;    // launched by the command line: never opens by itself
   bool motion_enabled = true;  // off in the lab runs without spring motion
+  bool island_enabled = true;  // the island runs at all (normal mode or a lab level)
   // Whether the lifecycle swallows the action (or its failure); empty lets every action through.
   std::function<Result<bool>(const motion::Action&)> intercept;
   // The lifecycle's hidden flag; empty: never hidden.

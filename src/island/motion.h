@@ -53,6 +53,11 @@ class Motion {
   // Puts the copy back when nothing moved the island since the change.
   Status roll_back(const Controller& copy, std::uint64_t transition);
 
+  // Lab level 01: places the island at rest, without springs, and publishes a layout
+  // without motion.
+  Result<Layout> present_prototype(geometry::Edge edge, bool expanded,
+                                   std::optional<std::uint64_t> monitor);
+
   Result<Snapshot> snapshot();
   Status restore(const Snapshot& snapshot);
   Result<bool> link_card(bool show);

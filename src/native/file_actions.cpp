@@ -49,10 +49,35 @@ void on_drag_get(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, gui
   gtk_selection_data_set_uris(data, list.data());
 }
 
+// The drag took the pointer from the view mid-press, so the page never saw the release; hand
+// it one, or the page waits for that button forever and ignores the next click.
+void release_press(Window& window) {
+  GtkWidget* view = GTK_WIDGET(window.view);
+  GdkWindow* surface = gtk_widget_get_window(view);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view));
+  if (surface == nullptr || seat == nullptr)
+    return;
+  GdkDevice* pointer = gdk_seat_get_pointer(seat);
+  GdkEvent* release = gdk_event_new(GDK_BUTTON_RELEASE);
+  release->button.window = GDK_WINDOW(g_object_ref(surface));
+  release->button.send_event = TRUE;
+  release->button.time = GDK_CURRENT_TIME;
+  release->button.button = 1;
+  gdk_window_get_device_position_double(surface, pointer, &release->button.x, &release->button.y,
+                                        nullptr);
+  gdk_event_set_device(release, pointer);
+  gtk_widget_event(view, release);
+  gdk_event_free(release);
+}
+
 void on_drag_end(GtkWidget*, GdkDragContext*, gpointer data) {
   dragged().clear();
-  if (auto* window = static_cast<Window*>(g_object_get_data(G_OBJECT(data), "pellora-drag-from")))
-    window->press_time = 0;
+  auto* window = static_cast<Window*>(g_object_get_data(G_OBJECT(data), "pellora-drag-from"));
+  g_object_set_data(G_OBJECT(data), "pellora-drag-from", nullptr);
+  if (window == nullptr)
+    return;
+  window->press_time = 0;
+  release_press(*window);
 }
 
 cairo_surface_t* drag_icon(std::size_t count) {

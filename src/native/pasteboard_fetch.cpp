@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "native/pasteboard_state.h"
 
@@ -206,13 +207,16 @@ Result<std::vector<Offer>> Pasteboard::read(std::uint32_t expected, bool files_o
   // No owner (it exited, or nobody copied yet) holds nothing.
   if (!owned)
     return std::vector<Offer>();
+  const std::string property = "PELLORA_CLIPBOARD_" + std::to_string(state_->failed_reads);
   Reader reader{x, std::chrono::steady_clock::now() + kReadDeadline, x.atom("CLIPBOARD"),
-                x.atom("PELLORA_CLIPBOARD"), x.atom("INCR")};
+                x.atom(property), x.atom("INCR")};
   auto offers = read_offer(reader, files_only);
+  if (!offers) {
+    ++state_->failed_reads;
+    return fail(offers.error());
+  }
   xcb_delete_property(x.c, x.window, reader.property);
   xcb_flush(x.c);
-  if (!offers)
-    return fail(offers.error());
   if (sequence() != expected)
     return fail(kFailed);
   return offers;

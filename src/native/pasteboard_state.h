@@ -48,6 +48,9 @@ struct Pasteboard::State {
   std::unique_ptr<Connection> watch;  // events, ownership, serving: the watcher thread
   std::unique_ptr<Connection> fetch;  // reads, one at a time under fetch_lock
   std::mutex fetch_lock;
+  // Raised by every failed read: an owner left mid-transfer keeps writing into the property it
+  // was given, so the next read takes a fresh one.
+  std::uint32_t failed_reads = 0;
   std::uint8_t fixes_event = 0;
   xcb_atom_t clipboard = 0, targets = 0, timestamp = 0, incr = 0;
   std::atomic<std::uint32_t> changes{0};

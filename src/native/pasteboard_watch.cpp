@@ -14,6 +14,7 @@ namespace {
 
 // Values above this go in chunks of this size (ICCCM's INCR protocol).
 constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kMaxTransfers = 16;
 
 void change_property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                      std::uint8_t format, std::size_t count, const void* data) {
@@ -98,6 +99,9 @@ void Pasteboard::State::serve(const xcb_selection_request_event_t& request) {
     const std::uint32_t size =
         static_cast<std::uint32_t>(std::min<std::size_t>(bytes->size(), 0xFFFFFFFFu));
     change_property(w.c, request.requestor, property, incr, 32, 1, &size);
+    // A requestor that left mid-transfer never asks again; the oldest such transfer goes.
+    if (transfers.size() == kMaxTransfers)
+      transfers.erase(transfers.begin());
     transfers.push_back({request.requestor, property, request.target, bytes, 0});
   }
   xcb_selection_notify_event_t answer{};

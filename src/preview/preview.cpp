@@ -121,10 +121,9 @@ Result<json::Value> Preview::region(std::string_view label, std::uint64_t token,
   if (desktop_.minimized(kLabel))
     return json::Value(nullptr);
   PL_TRY(desktop_.place(kLabel, {bounds[0], bounds[1], bounds[2], bounds[3]}));
-  if (!desktop_.visible(kLabel)) {
-    PL_TRY(desktop_.show(kLabel));
+  // Taking the focus brings the window on screen.
+  if (!desktop_.visible(kLabel))
     PL_TRY(desktop_.focus(kLabel));
-  }
   return json::Value(json::Array{bounds[0], bounds[1], bounds[2], bounds[3]});
 }
 

@@ -120,6 +120,12 @@ class Capture : public ::testing::Test {
     n.data_root = root_;
     n.main_window_exists = [] { return true; };
     n.lease = [this] { return lease_->read(); };
+    n.link_interested = [](std::uint32_t change) {
+      return std::pair{change % 2 == 1, 100u + change};
+    };
+    n.link_feed = [this](std::uint64_t ticket, std::string text) {
+      fed_.emplace_back(ticket, std::move(text));
+    };
     service_ = std::make_unique<Service>(std::move(n), board_);
     EXPECT_TRUE(service_->start());
   }
@@ -168,6 +174,7 @@ class Capture : public ::testing::Test {
   std::shared_ptr<lease::UpdateLease> lease_ = lease::UpdateLease::create();
   std::unique_ptr<storage::Storage> store_;
   std::unique_ptr<Service> service_;
+  std::vector<std::pair<std::uint64_t, std::string>> fed_;  // main thread
 };
 
 TEST_F(Capture, RecordsCopiesAndMovesARepeatToTheTop) {
@@ -194,6 +201,21 @@ TEST_F(Capture, OwnWritesAreSkippedButTheSameContentFromAnotherProgramIsRecorded
   copy_and_capture(text("ours"));
   settle([](const Status& s) { return s.recorded == 1; });
   EXPECT_EQ(listed(), (std::vector<std::string>{"ours"}));
+}
+
+TEST_F(Capture, TheLinkPromptGetsTheTextOfCopiesItWants) {
+  copy_and_capture(text("https://one.example"));  // change 1: wanted
+  settle([](const Status& s) { return s.recorded == 1; });
+  copy_and_capture(text("https://two.example"));  // change 2: not wanted
+  settle([](const Status& s) { return s.recorded == 2; });
+  job::Publish publish{.formats = text("ours"), .generation = service_->generation()};
+  auto written = publish.reply.get_future();
+  ASSERT_TRUE(service_->enqueue(std::move(publish)));
+  ASSERT_EQ(written.wait_for(10s), std::future_status::ready);
+  service_->changed();  // change 3, our own write: wanted, but without text
+  settle([](const Status& s) { return s.skipped == 1; });
+  EXPECT_EQ(fed_, (std::vector<std::pair<std::uint64_t, std::string>>{{101, "https://one.example"},
+                                                                      {103, ""}}));
 }
 
 TEST_F(Capture, SecretsAndEmptyClipboardsStoreNothing) {

@@ -1,7 +1,7 @@
 // Fills a clipboard history through the store's own recording, for the end-to-end tests:
 //   history_seed <data root> <count>
-// records <count> numbered text copies, then a web link, a rich text copy, a file list and a
-// picture, so that the newest entries show every kind of row.
+// raises the limit to 5,000 and records <count> numbered text copies, then a web link, a rich text
+// copy, a file list and a picture, so that the newest entries show every kind of row.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
   auto opened = history::store::History::open(argv[1]);
   if (!opened) {
     std::cerr << opened.error() << '\n';
+    return 1;
+  }
+  // The largest limit the settings allow, so that every seeded copy stays.
+  if (auto raised = opened->db().exec("UPDATE config SET max_entries=5000 WHERE id=1"); !raised) {
+    std::cerr << raised.error() << '\n';
     return 1;
   }
   const int count = std::atoi(argv[2]);

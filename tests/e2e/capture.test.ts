@@ -16,7 +16,7 @@ import { buildProbe } from "./lib/probe.ts";
 import type { Started } from "./lib/processes.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot, windowShot } from "./lib/shots.ts";
-import { element, waitForShown } from "./lib/views.ts";
+import { clickElement, element, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
 import { waitForWindow } from "./lib/x11.ts";
 
@@ -157,15 +157,12 @@ describe("clipboard capture", { skip }, () => {
       "return document.querySelector('.link-prompt')?.textContent ?? ''",
     )) as string;
     assert.match(shown, /example\.com/);
-    // The page's own click: link_click with the generation it shows.
-    const status = JSON.parse((await callHost(app.driver, "link_status")).text) as {
-      generation: number;
-    };
-    const clicked = await callHost(app.driver, "link_click", {
-      generation: status.generation,
-      action: "open",
-    });
-    assert.equal(clicked.status, 200, clicked.text);
+    // A real click on the prompt's open button.
+    await clickElement(
+      rig.display,
+      island.box,
+      await element(app.driver, ".link-prompt .link-open"),
+    );
     const address = await waitFor(
       "the browser",
       () => (existsSync(opened) ? readFileSync(opened, "utf8") : undefined),
@@ -174,6 +171,44 @@ describe("clipboard capture", { skip }, () => {
       throw new Error(`${error.message}\n${app.pellora.program.output().slice(-3000)}`);
     });
     assert.equal(address, "https://example.com/docs?q=1#top");
+
+    // The same prompt in the light theme.
+    const current = JSON.parse((await callHost(app.driver, "appearance_get")).text) as object;
+    assert.equal(
+      (await callHost(app.driver, "settings_open", { section: "appearance" })).status,
+      200,
+    );
+    await switchToWindow(app.driver, "settings");
+    const saved = await callHost(app.driver, "appearance_set", {
+      appearance: { ...current, theme: "light" },
+      reselectMaterial: false,
+    });
+    assert.equal(saved.status, 200, saved.text);
+    await switchToWindow(app.driver, "main");
+    await waitFor(
+      "the light island",
+      async () =>
+        (await app.driver.executeScript(
+          "return document.documentElement.dataset.theme ?? document.body.className",
+        )) as string,
+    );
+    xclipCopy(rig, "UTF8_STRING", "https://light.example/");
+    await element(app.driver, ".link-prompt");
+    // The island has come to rest: its prompt stays where it was over two looks.
+    let last = "";
+    await waitFor(
+      "the island at rest",
+      async () => {
+        const now = (await app.driver.executeScript(
+          "return JSON.stringify(document.querySelector('.link-prompt')?.getBoundingClientRect())",
+        )) as string;
+        const still = now === last;
+        last = now;
+        return still;
+      },
+      { intervalMs: 300 },
+    );
+    await windowShot(rig.display, island.id, "capture-link-prompt-light");
   });
 
   test("an oversized, corrupt, stalled, secret or vanished copy stores nothing", async () => {

@@ -1,7 +1,7 @@
 // Files from another program reach the note with real pointer input: dragged from a GTK window
 // onto the island they become an image and a file card where they are dropped; a drop of a
 // folder leaves the note unchanged and says why; the card's file drags out to the other
-// program; revealing it without a file manager reports the failure.
+// program. A note image opens in the preview, which zooms, closes and retires.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -14,9 +14,9 @@ import { check } from "./lib/exec.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
-import { waitForShown } from "./lib/views.ts";
+import { clickElement, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
-import { findWindows, geometry, title, waitForWindow } from "./lib/x11.ts";
+import { findWindows, geometry, title, waitForWindow, type Geometry } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const PILL_HALF_HEIGHT = 12;
@@ -54,6 +54,11 @@ describe("files dragged in and out", { skip }, () => {
     }
     if (release) await xdotool("mouseup", "1");
   }
+
+  const centre = (box: Geometry): [number, number] => [
+    Math.round(box.x + box.width / 2),
+    Math.round(box.y + box.height / 2),
+  ];
 
   test("a drop on the island inserts an image and a card; a folder is refused", async () => {
     const folder = join(rig.home, "Documents");
@@ -141,7 +146,8 @@ describe("files dragged in and out", { skip }, () => {
     ]);
     const status = await waitFor("the refusal", async () => {
       const found = await driver.findElements(By.css(".drop-status"));
-      return found.length ? found[0].getText() : undefined;
+      const text = found.length ? await found[0].getText() : "";
+      return text.startsWith("未插入") ? text : undefined;
     });
     assert.equal(status, "未插入内容：不接收文件夹、设备或网络文件");
     assert.equal((await driver.findElements(By.css(".file-card"))).length, 1);
@@ -161,5 +167,73 @@ describe("files dragged in and out", { skip }, () => {
       (await title(rig.display, folderId)).includes("plan.txt"),
     );
     folderSource.stop();
+  });
+
+  test("a note image opens in the preview, zooms, closes with Escape and retires", async () => {
+    const driver = app.driver;
+    await switchToWindow(driver, "main");
+    const pid = await app.pellora.program.pid();
+    const islandBox = await geometry(
+      rig.display,
+      (
+        await waitForShown(
+          rig.display,
+          pid,
+          (w) => w.title.startsWith("Pellora ·") && !w.title.includes("预览"),
+          "the island",
+        )
+      ).id,
+    );
+    await clickElement(rig.display, islandBox, await driver.findElement(By.css(".note-image img")));
+    const preview = await waitForShown(
+      rig.display,
+      pid,
+      (w) => w.title.includes("图片预览"),
+      "the preview window",
+    );
+    await switchToWindow(driver, "preview");
+    await waitFor("the picture in the preview", async () =>
+      driver.executeScript<boolean>(
+        "const i = document.querySelector('.image-preview img'); return !!i && i.complete && i.naturalWidth === 600",
+      ),
+    );
+    // The window is the card grown by its shadow margin, its half pixel rounded outward.
+    const card = await driver.executeScript<{ width: number; height: number }>(
+      "const r = document.querySelector('.image-preview').getBoundingClientRect(); return {width: r.width, height: r.height}",
+    );
+    assert.deepEqual(card, { width: 602, height: 325 });
+    await waitFor("the native window around the card", async () => {
+      const box = await geometry(rig.display, preview.id);
+      return box.width === 626 && box.height === 350;
+    });
+    await screenshot(rig.display, "preview-open");
+
+    // Zooming in with the wheel grows the card, up to the work area.
+    const [px, py] = centre(await geometry(rig.display, preview.id));
+    await xdotool("mousemove", "--sync", String(px), String(py + 10));
+    for (let i = 0; i < 4; i += 1) await xdotool("click", "4");
+    await waitFor("the card to grow", async () => {
+      const width = await driver.executeScript<number>(
+        "return document.querySelector('.image-preview').getBoundingClientRect().width",
+      );
+      return width > 700;
+    });
+    await waitFor(
+      "the window to follow the card",
+      async () => (await geometry(rig.display, preview.id)).width > 724,
+    );
+    await screenshot(rig.display, "preview-zoomed");
+
+    await xdotool("key", "Escape");
+    await waitFor(
+      "the preview to hide",
+      async () => !(await geometry(rig.display, preview.id)).mapped,
+    );
+    // Hidden for 30 s, it is destroyed without a close request.
+    await waitFor(
+      "the preview window to be destroyed",
+      async () => (await findWindows(rig.display, { name: "图片预览" })).length === 0,
+      { timeoutMs: 45_000 },
+    );
   });
 });

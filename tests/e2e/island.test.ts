@@ -13,7 +13,7 @@ import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { typeInEditor, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
-import { activeWindow, waitForWindow } from "./lib/x11.ts";
+import { activeWindow, geometry, waitForWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const TYPED = "Hello 你好";
@@ -82,5 +82,24 @@ describe("island keyboard", { skip }, () => {
 
     // The hand-back leaves the island whole: a second click opens it on the keyboard again.
     await open("the reopened island to take the keyboard");
+
+    // The close button closes it too and hands the keyboard back the same way.
+    // Clicked where it is drawn, once the island has come to rest.
+    await waitFor(
+      "the island at rest",
+      async () =>
+        (await app.driver.executeScript(
+          "return document.querySelector('.island').dataset.active",
+        )) === "false",
+    );
+    const box = await geometry(rig.display, island.id);
+    const close = (await app.driver.executeScript(
+      "const r = document.querySelector('.round-close').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];",
+    )) as [number, number];
+    await clickAt(rig.display, box.x + close[0], box.y + close[1]);
+    await waitFor(
+      "the keyboard back after the close button",
+      async () => (await activeWindow(rig.display)) === otherId,
+    );
   });
 });

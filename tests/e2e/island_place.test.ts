@@ -24,7 +24,13 @@ interface Layout {
     expanded: boolean;
     body: { x: number; y: number; width: number; height: number };
   };
-  motion: { active: boolean; floating: boolean; contentWidth: number; contentHeight: number };
+  motion: {
+    active: boolean;
+    floating: boolean;
+    gesture: boolean;
+    contentWidth: number;
+    contentHeight: number;
+  };
   x: number;
   y: number;
 }
@@ -72,6 +78,8 @@ describe("island placement", { skip }, () => {
     const xdo = (...args: string[]) => check("xdotool", args, { env: rig.display.env });
     await xdo("mousemove", "--sync", String(Math.round(from.x)), String(Math.round(from.y)));
     await xdo("mousedown", "1");
+    // The host reads the pointer from the moment its gesture starts.
+    await waitFor("the gesture to start", async () => (await layout(app.driver)).motion.gesture);
     const steps = 12;
     for (let i = 1; i <= steps; i++) {
       const x = from.x + ((to.x - from.x) * i) / steps;
@@ -122,6 +130,12 @@ describe("island placement", { skip }, () => {
     const slid = await atRest(app.driver, "the tab lower", (l) => l.y > tab.y + 100);
     assert.equal(slid.geometry.edge, "left");
     assert.equal(slid.motion.floating, false);
+
+    await callHost(app.driver, "motion_action", { action: { type: "target", expanded: true } });
+    await atRest(app.driver, "the side panel open", (l) => l.geometry.expanded);
+    await screenshot(rig.display, "island-open-left");
+    await callHost(app.driver, "motion_action", { action: { type: "target", expanded: false } });
+    await atRest(app.driver, "the side tab again", (l) => !l.geometry.expanded);
   });
 
   test("the place survives a restart", async () => {

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import type { WebDriver } from "selenium-webdriver";
+import type { WebDriver, WebElement } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check, run } from "./lib/exec.ts";
@@ -33,11 +33,12 @@ const WATCH_HIT = `
     if (document.querySelector(".note-search-hit")) window.__sawSearchHit = true;
   }).observe(document.body, { subtree: true, childList: true, attributes: true });`;
 
-async function storedText(home: string): Promise<string> {
+async function stored(home: string, sql: string): Promise<string> {
   const db = join(dataRoot(home), "pellora.db");
-  const ran = await run("sqlite3", ["-readonly", db, "SELECT search_text FROM pages"]);
+  const ran = await run("sqlite3", ["-readonly", db, sql]);
   return ran.code === 0 ? ran.stdout : "";
 }
+const storedText = (home: string) => stored(home, "SELECT search_text FROM pages");
 
 describe("search window", { skip }, () => {
   let rig: Rig;
@@ -118,6 +119,33 @@ describe("search window", { skip }, () => {
     return shown;
   }
 
+  // Shots wait for the view's animations to end and two frames to reach the screen.
+  async function shot(name: string): Promise<void> {
+    await waitFor("the view at rest", async () =>
+      (await driver().executeScript("return document.getAnimations().length === 0")) ? true : null,
+    );
+    await driver().executeAsyncScript(
+      "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));",
+    );
+    await screenshot(rig.display, name);
+  }
+
+  // A real pointer move over a hit, which previews it.
+  async function hover(search: ShownWindow, target: WebElement): Promise<void> {
+    const r = (await driver().executeScript(
+      `const r = arguments[0].getBoundingClientRect();
+       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
+      target,
+    )) as { x: number; y: number };
+    for (const dx of [-6, 0]) {
+      const at = [
+        String(Math.round(search.box.x + r.x + dx)),
+        String(Math.round(search.box.y + r.y)),
+      ];
+      await check("xdotool", ["mousemove", "--sync", ...at], { env: rig.display.env });
+    }
+  }
+
   async function findAndPreview(theme: string): Promise<void> {
     // Switching the driver between views moves the keyboard, so the island is readied first.
     await switchToWindow(driver(), "main");
@@ -129,25 +157,14 @@ describe("search window", { skip }, () => {
       const drawn = (await driver().executeScript("return window.innerWidth")) as number;
       return (await searchShown())?.box.width === 500 && drawn === 500 ? true : null;
     });
-    await screenshot(rig.display, `search-recent-${theme}`);
+    await shot(`search-recent-${theme}`);
     // A later opening keeps the earlier query: it is replaced here.
     await key(rig.display, "ctrl+a", "BackSpace");
     await typeText(rig.display, TERM);
     const result = await element(driver(), "[data-result]");
-    await screenshot(rig.display, `search-results-${theme}`);
+    await shot(`search-results-${theme}`);
     // A real pointer move over the hit previews it, and the window takes the details size.
-    const r = (await driver().executeScript(
-      `const r = arguments[0].getBoundingClientRect();
-       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
-      result,
-    )) as { x: number; y: number };
-    for (const dx of [-6, 0]) {
-      const at = [
-        String(Math.round(search.box.x + r.x + dx)),
-        String(Math.round(search.box.y + r.y)),
-      ];
-      await check("xdotool", ["mousemove", "--sync", ...at], { env: rig.display.env });
-    }
+    await hover(search, result);
     await element(driver(), ".preview .read-only");
     search = await waitFor("the details size", async () => {
       const now = await searchShown();
@@ -157,7 +174,7 @@ describe("search window", { skip }, () => {
     await driver().executeScript("return new Promise((r) => requestAnimationFrame(() => r(0)))");
     const text = await (await element(driver(), ".preview .read-only")).getText();
     assert.ok(text.includes("Quarterly"), text);
-    await screenshot(rig.display, `search-preview-${theme}`);
+    await shot(`search-preview-${theme}`);
 
     // "打开便笺" hands the hit to the island, which flashes the term for a moment.
     await clickElement(rig.display, search.box, await element(driver(), ".preview .action"));
@@ -169,7 +186,7 @@ describe("search window", { skip }, () => {
     await waitFor("the island's keyboard", async () =>
       (await activeWindow(rig.display)) === island.id ? true : null,
     );
-    await screenshot(rig.display, `search-opened-${theme}`);
+    await shot(`search-opened-${theme}`);
   }
 
   test("finds, previews and opens a note; another window's focus closes it", async () => {
@@ -215,5 +232,36 @@ describe("search window", { skip }, () => {
     );
     await openIsland();
     await findAndPreview("light");
+  });
+  test("a linked page comes with its link, whose title follows it into the preview", async () => {
+    await openIsland();
+    // "/page" at the end of the note makes a linked page and opens it on its title.
+    await key(rig.display, "ctrl+End", "Return");
+    await typeText(rig.display, "/page");
+    await element(driver(), ".note-menu-item.highlighted");
+    await key(rig.display, "Return");
+    await waitFor("the new page's title field", async () =>
+      (await driver().executeScript(
+        "return document.activeElement?.classList.contains('note-title')",
+      ))
+        ? true
+        : null,
+    );
+    await typeText(rig.display, "Beacon");
+    await waitFor("the linked page stored with its title", async () =>
+      (await stored(rig.home, "SELECT title FROM pages")).includes("Beacon") ? true : null,
+    );
+    assert.match(await stored(rig.home, "SELECT document_json FROM pages"), /noteLink/);
+
+    const search = await openSearch();
+    await key(rig.display, "ctrl+a", "BackSpace");
+    await typeText(rig.display, TERM);
+    const result = await element(driver(), "[data-result]");
+    await hover(search, result);
+    const line = await element(driver(), ".preview .note-link-line");
+    await waitFor("the link's title", async () =>
+      (await line.getText()).includes("Beacon") ? true : null,
+    );
+    await shot("search-note-link-light");
   });
 });

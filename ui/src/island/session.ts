@@ -42,6 +42,19 @@ const defaultHost: SessionHost = {
   read: readPage,
 };
 
+const KEYS_QUIET_MS = 80;
+const KEYS_WAIT_MS = 600;
+
+// Resolves once no key arrived for a short while, or after a bound.
+async function keysSettled(lastKeyAt: () => number): Promise<void> {
+  const start = performance.now();
+  while (performance.now() - start < KEYS_WAIT_MS) {
+    const quiet = performance.now() - lastKeyAt();
+    if (quiet >= KEYS_QUIET_MS) return;
+    await new Promise((done) => setTimeout(done, KEYS_QUIET_MS - quiet));
+  }
+}
+
 export class IslandSession {
   store: PageStore | null = null;
   navigator: PageNavigator | null = null;
@@ -51,6 +64,9 @@ export class IslandSession {
   saveStatus: SaveStatus = { error: "", dirty: 0, saving: false };
   storageFailed = false;
   exiting = false;
+  // When the page last saw a key: an exit waits for the keyboard to go quiet, since the host
+  // can hand over an exit request before the keys typed just ahead of it.
+  lastKeyAt = 0;
   organizing = false;
   switching = false;
   agentRunning = false;
@@ -230,6 +246,7 @@ export class IslandSession {
         this.errorLine = refusal;
         return;
       }
+      await keysSettled(() => this.lastKeyAt);
       this.exiting = true;
       this.editor?.setReadOnly(true);
       this.changed();
