@@ -96,22 +96,38 @@ describe("files dragged in and out", { skip }, () => {
       island.box.y + PILL_HALF_HEIGHT,
     ];
 
+    // The island's body once its spring has come to rest open. The parts of the window outside
+    // the body let the pointer through, so drops and clicks aim at it.
+    const openBody = () =>
+      waitFor("the island open and at rest", async () => {
+        const layouts = (await recordedEvents(app.driver)).filter(([n]) => n === "island-layout");
+        const last = layouts.at(-1);
+        if (!last) return undefined;
+        const { geometry: shape, motion } = JSON.parse(last[1]) as IslandLayout;
+        if (!shape.expanded || !motion || motion.openness < 0.999) return undefined;
+        const window = await geometry(rig.display, island.id);
+        return [
+          window.x + shape.body.x + shape.body.width / 2,
+          window.y + shape.body.y + shape.body.height / 2,
+        ] as [number, number];
+      });
+    // A drag from `from` over the pill, where the island springs open, into its body's middle.
+    async function dropThroughPill(from: [number, number], shot?: string): Promise<void> {
+      await drag(from, [[from[0] + 20, from[1] - 20], pill], false);
+      const middle = await openBody();
+      await drag(pill, [middle], false).catch(() => {});
+      if (shot) await screenshot(rig.display, shot);
+      await xdotool("mouseup", "1");
+    }
+    // A click on the pill opens the island again after a refused drop let it close.
+    async function reopen(): Promise<void> {
+      if ((await islandState("data-expanded")) !== "true")
+        await xdotool("mousemove", "--sync", String(pill[0]), String(pill[1]), "click", "1");
+      await openBody();
+    }
+
     // Over the pill the island springs open; the drop lands in the text.
-    await drag(button, [[button[0] + 20, button[1] - 20], pill], false);
-    // The drop aims at the middle of the drawn body once its spring has come to rest: the parts
-    // of the window outside it let the pointer through.
-    const body = await waitFor("the island to open under the drag", async () => {
-      const layouts = (await recordedEvents(app.driver)).filter(([n]) => n === "island-layout");
-      const last = layouts.at(-1);
-      if (!last) return undefined;
-      const { geometry: shape, motion } = JSON.parse(last[1]) as IslandLayout;
-      return shape.expanded && motion && motion.openness >= 0.999 ? shape.body : undefined;
-    });
-    const opened = await geometry(rig.display, island.id);
-    const [cx, cy] = [opened.x + body.x + body.width / 2, opened.y + body.y + body.height / 2];
-    await drag(pill, [[cx, cy]], false).catch(() => {});
-    await screenshot(rig.display, "files-drag-over");
-    await xdotool("mouseup", "1");
+    await dropThroughPill(button, "files-drag-over");
     const driver = app.driver;
     await waitFor("an image and a file card in the note", async () => {
       const images = await driver.findElements(By.css(".note-image img"));
@@ -140,10 +156,7 @@ describe("files dragged in and out", { skip }, () => {
     await xdotool("windowmove", "--sync", folderId, "60", "560");
     const folderBox = await geometry(rig.display, folderId);
     const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
-    await drag(folderButton, [
-      [folderButton[0] + 20, folderButton[1] - 20],
-      [cx, cy],
-    ]);
+    await dropThroughPill(folderButton);
     const status = await waitFor("the refusal", async () => {
       const found = await driver.findElements(By.css(".drop-status"));
       const text = found.length ? await found[0].getText() : "";
@@ -154,6 +167,7 @@ describe("files dragged in and out", { skip }, () => {
     await screenshot(rig.display, "files-folder-refused");
 
     // The card drags out to the other program, which receives the file itself.
+    await reopen();
     const card = await driver.findElement(By.css(".file-card"));
     const rect = await driver.executeScript<{ x: number; y: number }>(
       "const r = arguments[0].getBoundingClientRect(); return {x: r.x + 30, y: r.y + r.height / 2}",
@@ -183,6 +197,19 @@ describe("files dragged in and out", { skip }, () => {
           "the island",
         )
       ).id,
+    );
+    // The drops may have let the island close: a click on the pill opens it on the note.
+    const expanded = async () =>
+      (await driver.findElement(By.css(".island")).getAttribute("data-expanded")) === "true";
+    if (!(await expanded())) {
+      const [px, py] = [islandBox.x + islandBox.width / 2, islandBox.y + PILL_HALF_HEIGHT];
+      await xdotool("mousemove", "--sync", String(px), String(py), "click", "1");
+    }
+    await waitFor(
+      "the island open at rest",
+      async () =>
+        (await expanded()) &&
+        (await driver.findElement(By.css(".island")).getAttribute("data-active")) === "false",
     );
     await clickElement(rig.display, islandBox, await driver.findElement(By.css(".note-image img")));
     const preview = await waitForShown(
