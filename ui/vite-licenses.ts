@@ -19,10 +19,12 @@ const DOCS = "/usr/share/doc";
 // The linked system libraries: shown name, licence kind, Debian package that carries the notice.
 const LIBRARIES: [string, string, string][] = [
   ["GTK 3", "LGPL-2.1+", "libgtk-3-0"],
+  ["GLib", "LGPL-2.1+", "libglib2.0-0"],
   ["WebKitGTK", "LGPL-2.1+ / BSD", "libwebkit2gtk-4.1-0"],
   ["cairo", "LGPL-2.1 / MPL-1.1", "libcairo2"],
   ["Xlib", "MIT/X11", "libx11-6"],
   ["libxcb", "MIT/X11", "libxcb1"],
+  ["libXi", "MIT/X11", "libxi6"],
   ["Ayatana AppIndicator", "LGPL-2.1 / LGPL-3", "libayatana-appindicator3-1"],
   ["SQLite", "Public Domain", "libsqlite3-0"],
   ["ICU", "Unicode-3.0", "libicu72"],
@@ -38,6 +40,9 @@ const LIBRARIES: [string, string, string][] = [
   ["Expat", "MIT", "libexpat1"],
   ["librsvg", "LGPL-2.1+", "librsvg2-2"],
   ["libsodium", "ISC", "libsodium23"],
+  ["libcurl", "curl", "libcurl4"],
+  ["OpenSSL", "Apache-2.0", "libssl3"],
+  ["libarchive", "BSD-2-Clause", "libarchive13"],
   ["libplist", "LGPL-2.1+", "libplist3"],
   ["Brotli", "MIT", "libbrotli1"],
   ["Fontconfig", "MIT-like", "libfontconfig1"],
@@ -52,7 +57,11 @@ function licenseFile(dir: string): string {
   return name ? readFileSync(join(dir, name), "utf8").trim() : "";
 }
 
-// Every package reachable from the page's production dependencies, each once, by name.
+// npm packages whose data the host build compiles in: the emoji table.
+const BUILD_DATA = ["emoji-datasource"];
+
+// Every package reachable from the page's production dependencies, and the build's data
+// packages, each once, by name.
 function bundledPackages(): Notice[] {
   const seen = new Map<string, Notice>();
   const visit = (name: string) => {
@@ -73,6 +82,7 @@ function bundledPackages(): Notice[] {
   };
   const root = readJson(join(ui, "package.json"));
   Object.keys((root.dependencies ?? {}) as Record<string, string>).forEach(visit);
+  BUILD_DATA.forEach(visit);
   return [...seen.values()].filter((notice) => notice.text !== "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "files/receive.h"
 #include "protocol/data_base.h"
 #include "storage/agent_assets.h"
 #include "storage/icon_library_agent.h"
@@ -67,6 +68,36 @@ void complete_image(Live& live, const Request& request, Outcome& reply) {
     reply.data.as_object()[key] = value;
 }
 
+// Every item that names a stored file carries that file's record; when the records cannot be
+// had, the page's answer stands as it came.
+void complete_attachments(Live& live, Outcome& reply) {
+  if (!reply.data.is_object())
+    return;
+  auto& data = reply.data.as_object();
+  auto found = data.find("items");
+  if (found == data.end() || !found->second.is_array())
+    return;
+  json::Array& items = found->second.as_array();
+  auto ref_id = [](const json::Value& item) -> const json::Value* {
+    const json::Value* id = item.is_object() ? item.find("refId") : nullptr;
+    return id && id->is_string() ? id : nullptr;
+  };
+  std::vector<std::string> ids;
+  for (const auto& item : items)
+    if (const json::Value* id = ref_id(item))
+      ids.push_back(id->as_string());
+  if (ids.empty())
+    return;
+  files::Road road{live.store, *live.lease};
+  auto refs = files::resolve_files(road, ids, false);
+  if (!refs)
+    return;
+  std::size_t next = 0;
+  for (auto& item : items)
+    if (ref_id(item))
+      item["file"] = json::to_value((*refs)[next++]);
+}
+
 void complete(Live& live, const Request& request, Outcome& reply) {
   if (reply.failure)
     return;
@@ -76,8 +107,7 @@ void complete(Live& live, const Request& request, Outcome& reply) {
     case OpKind::image:
       return complete_image(live, request, reply);
     case OpKind::attachments:
-      // The stored file references join the items once attachment resolution exists.
-      return;
+      return complete_attachments(live, reply);
     default:
       return;
   }
@@ -141,10 +171,15 @@ Outcome attach(Live& live, const Request& request) {
   auto slot = live.import_slot.try_take();
   if (!slot)
     return Outcome::error(state::not_applied, "busy", "Another image import is in progress");
-  // The files are prepared here, and the request forwarded with them, once attachment
-  // preparation exists; until then nothing is handed on.
-  return Outcome::error(state::not_applied, "importFailed",
-                        "Attachment preparation is not available");
+  // Prepared and stored off the main thread; the slot goes back before the page appends.
+  files::Road road{live.store, *live.lease};
+  auto input = files::receive(
+      road, [&]() -> Result<std::optional<files::Paths>> { return std::optional{paths}; },
+      request.operation.field("referenceOnly").as_bool());
+  slot.reset();
+  if (!input)
+    return Outcome::error(state::not_applied, "importFailed", input.error());
+  return forward(live, request, files::to_json(**input));
 }
 
 }  // namespace

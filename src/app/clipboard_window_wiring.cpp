@@ -61,8 +61,9 @@ class DesktopSeat final : public clipboard_history::target::Seat {
 }  // namespace
 
 void start_clipboard_window(Services& services) {
-  if (!services.normal)
+  if (!services.normal || !services.capture)
     return;
+  clipboard_history::Service& capture = *services.capture;
   services.clipboard_seat = std::make_unique<DesktopSeat>(*services.desktop);
   services.clipboard_window = std::make_unique<clipboard_history::window::ClipboardWindow>(
       clipboard_history::window::Neighbours{
@@ -70,14 +71,23 @@ void start_clipboard_window(Services& services) {
           .pool = services.pool,
           .store = *services.store,
           .lease = *services.updates.update_lease(),
-          .history = services.capture ? services.capture->history() : services.clipboard_history,
+          .history = capture.history(),
           .seat = *services.clipboard_seat,
-          // The capture service connects here once it runs: its accepting state, generation,
-          // reader-thread queue and history lock.
-          .capture = {},
+          .capture = {
+              .accepting = [&capture] { return capture.accepting(); },
+              .generation = [&capture] { return capture.generation(); },
+              .enqueue =
+                  [&capture](clipboard_history::job::Use use) {
+                    return capture.enqueue(std::move(use));
+                  },
+              .change_count = [&capture]() -> std::uint64_t {
+                return capture.clipboard().sequence();
+              },
+              .history_lock = [&capture] { return std::unique_lock(capture.history_lock()); }},
           .create_window = [&services] {
             return create_window_route(services, clipboard_history::window::kLabel, "appearance");
           }});
+  services.clipboard_window->backdrop_changed(services.island_light);
   services.clipboard_window->register_commands(services.commands);
 }
 

@@ -63,7 +63,15 @@ void build_clipboard_capture(Services& services) {
     n.link_interested = [&prompt](std::uint32_t change) { return prompt.interested(change); };
     n.link_feed = [&prompt](std::uint64_t token, std::string text) { prompt.feed(token, text); };
   }
-  // Still to connect as it lands: the clipboard window's session (cancel, finish operations).
+  // The window is built after capture; a quiesce ends its session and waits for its uses.
+  n.cancel_window = [&services] {
+    if (services.clipboard_window)
+      services.clipboard_window->cancel();
+  };
+  n.finish_operations = [&services] {
+    if (services.clipboard_window)
+      services.clipboard_window->finish_operations();
+  };
   services.capture =
       std::make_unique<clipboard_history::Service>(std::move(n), *services.clipboard_board);
   clipboard_history::register_commands(
@@ -99,6 +107,12 @@ island::motion::Hooks link_prompt_hooks(Services& services) {
   hooks.link_edge = [&services](std::optional<island::geometry::Edge> edge) {
     if (services.link_prompt)
       services.link_prompt->rebaseline(edge);
+  };
+  // The clipboard window draws its plane in the island's theme.
+  hooks.backdrop_changed = [&services](island::motion::Material, bool light) {
+    services.island_light = light;
+    if (services.clipboard_window)
+      services.clipboard_window->backdrop_changed(light);
   };
   return hooks;
 }

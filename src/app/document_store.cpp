@@ -18,11 +18,17 @@ void open_document_store(Services& services) {
   storage::add_asset_commands(services.commands, *services.asset_road);
   organizer::register_commands(services.commands, services.organizer, *services.store_road);
   native::Desktop& desktop = *services.desktop;
-  // The island lifecycle's wake and focus steps join here once the lifecycle exists.
-  services.organizer.connect(
-      {.main = &desktop, .events = &desktop, .window_exists = [&desktop](std::string_view label) {
-         return desktop.has_window(label);
-       }});
+  organizer::Neighbours neighbours{
+      .main = &desktop, .events = &desktop, .window_exists = [&desktop](std::string_view label) {
+        return desktop.has_window(label);
+      }};
+  // Without the lifecycle (lab levels) the wake is skipped and focus answers "not ready".
+  if (island::lifecycle::Service* lifecycle = services.lifecycle.get()) {
+    neighbours.wake_island = [lifecycle] { lifecycle->wake(); };
+    // The unforced entry: opens a hidden or collapsed island, else only focuses it.
+    neighbours.focus_island = [lifecycle] { return lifecycle->system_action("reveal"); };
+  }
+  services.organizer.connect(std::move(neighbours));
 }
 
 }  // namespace pellora::app

@@ -172,9 +172,14 @@ int run(std::vector<std::string> args) {
   if (shell::island_lifecycle_enabled(services.args)) {
     services.lifecycle = std::make_unique<island::lifecycle::Service>(
         *services.motion, *services.desktop, agent_start,
-        island::lifecycle::Neighbours{.hidden_changed = [&services](bool hidden) {
-          services.system.update_menu(std::nullopt, hidden);
-        }});
+        island::lifecycle::Neighbours{
+            .hidden_changed =
+                [&services](bool hidden) { services.system.update_menu(std::nullopt, hidden); },
+            .pressed_outside =
+                [&services] {
+                  if (services.clipboard_window)
+                    services.clipboard_window->pressed_outside();
+                }});
     island::lifecycle::register_commands(services.commands, *services.lifecycle, *services.desktop);
   }
   island::register_commands(

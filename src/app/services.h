@@ -98,11 +98,13 @@ struct Services {
   std::unique_ptr<clipboard_history::Service> capture;
   // The copied-link prompt, built with the desktop; its runtime lives while the island runs.
   std::unique_ptr<link_prompt::Prompt> link_prompt;
-  // The clipboard window and the desktop it pastes into, built by the setup hook. The window
-  // shares the capture's history database when capture runs, else this one.
-  clipboard_history::store::HistoryCell clipboard_history;
+  // The clipboard window and the desktop it pastes into, built by the setup hook once capture
+  // runs; the window reads and reorders the capture's history database.
   std::unique_ptr<clipboard_history::target::Seat> clipboard_seat;
   std::unique_ptr<clipboard_history::window::ClipboardWindow> clipboard_window;
+  // The island's theme as its backdrop last reported it (main thread), which the clipboard
+  // window's plane follows.
+  bool island_light = false;
   // The floating search window's sessions; built with the desktop.
   std::unique_ptr<search_window::SearchWindow> search;
   // Scheduled update checks, from the setup hook; stopped before the desktop goes.

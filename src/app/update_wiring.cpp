@@ -63,8 +63,24 @@ void start_updates(Services& services, const Launch& launch) {
     services.desktop->emit(name, std::move(payload));
     return {};
   };
-  // Still to connect as the features land: the island's retention wake, clipboard capture's
-  // quiesce and resume, and the preview state's lock.
+  host->wake_island = [&services] {
+    if (services.lifecycle)
+      services.lifecycle->wake();
+  };
+  host->quiesce_clipboard = [&services] {
+    if (services.capture)
+      services.capture->quiesce();
+  };
+  host->resume_clipboard = [&services] {
+    if (services.capture)
+      services.capture->resume();
+  };
+  // An idle retirement that is destroying the preview window finishes before the labels are
+  // collected.
+  host->wait_preview = [&services] {
+    if (services.preview)
+      services.preview->wait_for_idle_close();
+  };
   auto settings = feed->settings;
   auto bundle = launch.program.parent_path();
   host->install = [settings, bundle](const updates::Release& release,

@@ -23,6 +23,7 @@
 #include "base/json_record.h"
 #include "base/pool.h"
 #include "base/result.h"
+#include "clipboard_history/capture.h"
 #include "clipboard_history/formats.h"
 #include "clipboard_history/store.h"
 #include "clipboard_history/target.h"
@@ -66,24 +67,17 @@ std::vector<Area> areas_of(const std::vector<pellora::native::Screen>& screens);
 
 using Flag = std::shared_ptr<std::atomic<bool>>;
 
-// A use handed to the reader thread: it writes `snapshot` with the own-write marker, then runs
-// `target->perform` when `paste` is set, and answers `reply` once.
-struct UseJob {
-  formats::Snapshot snapshot;
-  std::shared_ptr<const target::Target> target;
-  bool paste = false;
-  Flag cancel;
-  Flag sending;
-  std::uint64_t generation = 0;
-  std::function<void(Result<bool>)> reply;
-};
+inline constexpr const char* kNotStartedText = "剪贴板服务未启动";
 
-// What the window needs of the capture service; each may be empty until capture runs, and
-// then the window behaves as if capture accepted everything and had no jobs to run.
+// What the window needs of the capture service. `enqueue` hands a use to the reader thread,
+// which writes the entries with the own-write marker and then runs the job's `perform`; while it
+// is empty (no capture on this desktop) a use answers kNotStartedText.
 struct CaptureLink {
   std::function<bool()> accepting;
   std::function<std::uint64_t()> generation;
-  std::function<pellora::Status(UseJob)> enqueue;
+  std::function<pellora::Status(job::Use)> enqueue;
+  // The pasteboard's change count, read from the reader thread while a paste waits.
+  std::function<std::uint64_t()> change_count;
   // The lock under which every history write happens.
   std::function<std::unique_lock<std::mutex>()> history_lock;
 };
@@ -113,6 +107,11 @@ class ClipboardWindow {
   void blurred();
   // The window's size changed: its plane is laid again at the new size. Main thread.
   void resized() { (void)lay_plane(); }
+  // The island's material or theme changed: an open session's plane follows, and its view
+  // hears "clipboard-material". Main thread.
+  void backdrop_changed(bool light);
+  // A press anywhere outside the application: a shown window is cancelled. Main thread.
+  void pressed_outside();
   bool current(std::uint64_t session);
   std::optional<std::uint64_t> material_session();
   // Waits until no use runs.
@@ -157,6 +156,8 @@ class ClipboardWindow {
   Result<bool> hand_to_reader(formats::Snapshot snapshot,
                               std::shared_ptr<const target::Target> target, bool paste, Flag cancel,
                               Flag sending);
+  // Moves the pasted entries to the top under the capture's history lock.
+  pellora::Status mark_used(const std::vector<std::int64_t>& ids);
 
   // Runs `op` on the history under the store's lock with one update-lease permit.
   template <class T>
@@ -171,6 +172,7 @@ class ClipboardWindow {
   std::condition_variable use_done_;
   bool using_ = false;
   std::uint64_t shown_slot_ = 0;  // main thread only
+  bool light_ = false;            // the island's theme; main thread only
 };
 
 template <class T>

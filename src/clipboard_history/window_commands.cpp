@@ -1,10 +1,10 @@
 // The commands of the "clipboard" window, all refused to any other window.
 #include <future>
 
+#include "clipboard_history/store_use.h"
 #include "clipboard_history/window.h"
 #include "clipboard_history/window_geometry.h"
 #include "native/surfaces.h"
-#include "platform/local_file.h"
 
 namespace pellora::clipboard_history::window {
 namespace {
@@ -16,18 +16,19 @@ constexpr const char* kNoAccessText = "此窗口无剪贴板取用权限";
 constexpr double kPlaneInset = 18;
 constexpr double kPlaneRadius = 20;
 
+struct MaterialNote {
+  std::uint64_t session = 0;
+  std::string material;
+  static constexpr auto json_fields() {
+    return std::tuple{json::field("session", &MaterialNote::session),
+                      json::field("material", &MaterialNote::material)};
+  }
+};
+
 pellora::Status require_clipboard(const Caller& caller) {
   if (caller.label != kLabel)
     return fail(kNoAccessText);
   return {};
-}
-
-bool files_open(const std::vector<std::string>& files) {
-  for (const auto& path : files) {
-    if (!platform::fs::LocalFile::open(path))
-      return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -53,9 +54,8 @@ pellora::Status ClipboardWindow::lay_plane(std::optional<std::pair<int, int>> si
     bounds->width = size->first;
     bounds->height = size->second;
   }
-  auto theme = n_.desktop.theme(kLabel);
   pellora::native::Plane body;
-  body.light = theme && *theme == "light";
+  body.light = light_;
   body.x = kPlaneInset;
   body.y = kPlaneInset;
   body.width = std::max(1.0, bounds->width - 2 * kPlaneInset);
@@ -132,8 +132,7 @@ Result<store::Listing> ClipboardWindow::list(std::uint64_t session, const std::s
   if (!listing)
     return listing;
   // Outside the store's lock: a slow volume holds up no other data command.
-  for (auto& entry : listing->entries)
-    entry.available = entry.files.empty() || files_open(entry.files);
+  *listing = store::check_files(std::move(*listing));
   if (!current(session))
     return fail(kClosedText);
   return listing;
@@ -195,6 +194,14 @@ Result<std::string> ClipboardWindow::material(std::uint64_t session) {
   } catch (const std::future_error&) {
     return fail("外观更新已中断");
   }
+}
+
+void ClipboardWindow::backdrop_changed(bool light) {
+  light_ = light;
+  auto session = material_session();
+  if (!session || !n_.desktop.has_window(kLabel) || !lay_plane())
+    return;
+  n_.desktop.emit_to(kLabel, "clipboard-material", json::to_text(MaterialNote{*session, "black"}));
 }
 
 void ClipboardWindow::register_commands(shell::Commands& commands) {

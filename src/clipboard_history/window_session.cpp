@@ -176,6 +176,11 @@ void ClipboardWindow::cancel() {
   close(session);
 }
 
+void ClipboardWindow::pressed_outside() {
+  if (shown_slot_ != 0)
+    cancel();
+}
+
 void ClipboardWindow::blurred() {
   std::unique_lock lock(mutex_);
   if (!state_.open || !state_.shown)

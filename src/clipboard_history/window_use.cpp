@@ -3,7 +3,9 @@
 // window gets the focus back, so the view can show the message.
 #include <future>
 
+#include "base/clock.h"
 #include "clipboard_history/merge.h"
+#include "clipboard_history/store_use.h"
 #include "clipboard_history/window.h"
 #include "native/paste.h"
 
@@ -11,6 +13,7 @@ namespace pellora::clipboard_history::window {
 namespace {
 
 constexpr auto kReplyLimit = std::chrono::seconds(3);
+constexpr const char* kUnsortedText = "粘贴已发送，但历史排序未保存；请勿重复粘贴";
 
 }  // namespace
 
@@ -18,16 +21,23 @@ Result<bool> ClipboardWindow::hand_to_reader(formats::Snapshot snapshot,
                                              std::shared_ptr<const target::Target> target,
                                              bool paste, Flag cancel, Flag sending) {
   if (!n_.capture.enqueue)
-    return fail("剪贴板服务尚未启动，请稍后重试");
-  auto reply = std::make_shared<std::promise<Result<bool>>>();
-  auto answered = reply->get_future();
-  UseJob job{.snapshot = std::move(snapshot),
-             .target = std::move(target),
-             .paste = paste,
-             .cancel = cancel,
-             .sending = std::move(sending),
-             .generation = n_.capture.generation ? n_.capture.generation() : 0,
-             .reply = [reply](Result<bool> outcome) { reply->set_value(std::move(outcome)); }};
+    return fail(kNotStartedText);
+  job::Use job;
+  job.formats = std::move(snapshot.formats);
+  job.cancel = cancel;
+  job.generation = n_.capture.generation ? n_.capture.generation() : 0;
+  // On the reader thread, once the entries are on the pasteboard: the paste holds only while
+  // the capture's guard does and the pasteboard still carries this write.
+  job.perform = [this, target = std::move(target), paste,
+                 sending = std::move(sending)](const job::Written& written) -> Result<bool> {
+    target::Guard guard{.cancel = written.guard.cancel,
+                        .generation = written.guard.generation,
+                        .current_generation = n_.capture.generation,
+                        .change_count = n_.capture.change_count,
+                        .expected_count = written.change_count};
+    return target->perform(n_.seat, paste, guard, *sending);
+  };
+  auto answered = job.reply.get_future();
   PL_TRY(n_.capture.enqueue(std::move(job)));
   if (answered.wait_for(kReplyLimit) != std::future_status::ready) {
     cancel->store(true, std::memory_order_release);
@@ -38,6 +48,19 @@ Result<bool> ClipboardWindow::hand_to_reader(formats::Snapshot snapshot,
   } catch (const std::future_error&) {
     return fail("剪贴板操作已取消");
   }
+}
+
+pellora::Status ClipboardWindow::mark_used(const std::vector<std::int64_t>& ids) {
+  std::unique_lock<std::mutex> hold;
+  if (n_.capture.history_lock)
+    hold = n_.capture.history_lock();
+  auto marked = with_history<bool>([&](store::History& history) -> Result<bool> {
+    PL_TRY(store::mark_used(history, ids, now_ms()));
+    return true;
+  });
+  if (!marked)
+    return fail(marked.error());
+  return {};
 }
 
 Result<UseAnswer> ClipboardWindow::use(std::uint64_t session, const std::vector<std::int64_t>& ids,
@@ -69,18 +92,8 @@ Result<UseAnswer> ClipboardWindow::use(std::uint64_t session, const std::vector<
   }
   if (target) {
     answer = [&]() -> Result<UseAnswer> {
-      // The selection's own checks (ids, total size) belong to the store's payload reading.
       auto snapshots = with_history<std::vector<formats::Snapshot>>(
-          [&](store::History& history) -> Result<std::vector<formats::Snapshot>> {
-            std::vector<formats::Snapshot> read;
-            for (std::int64_t id : ids) {
-              auto one = history.payload(id);
-              if (!one)
-                return fail(one.error());
-              read.push_back(std::move(*one));
-            }
-            return read;
-          });
+          [&](store::History& history) { return store::payloads(history, ids); });
       if (!snapshots)
         return fail(snapshots.error());
       auto merged = merge::build(*snapshots, mode == Mode::plain);
@@ -92,8 +105,9 @@ Result<UseAnswer> ClipboardWindow::use(std::uint64_t session, const std::vector<
       auto sent = hand_to_reader(std::move(snapshot), target, mode != Mode::copy, cancel, sending);
       if (!sent)
         return fail(sent.error());
-      // Moving the pasted entries to the top comes with the store's use operation; until then
-      // the order is left as it was, which a failed reordering also leaves.
+      // Only a sent paste reorders; an entry that was merely placed keeps its place.
+      if (*sent && !mark_used(ids))
+        return UseAnswer{.warning = std::string(kUnsortedText)};
       return UseAnswer{};
     }();
     {

@@ -69,8 +69,10 @@ void Service::stop() {
 }
 
 // Clicks in our own windows matter only to the search and clipboard windows' sessions, which
-// watch their own windows.
+// watch their own windows' focus.
 void Service::pressed(bool own) {
+  if (!own && n_.pressed_outside)
+    n_.pressed_outside();
   if (own || !runtime_ || runtime_->hidden())
     return;
   const std::uint64_t marker = motion_.outside_marker();

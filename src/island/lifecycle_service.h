@@ -20,6 +20,7 @@ struct Neighbours {
   std::function<void()> cancel_link_prompt;
   std::function<void()> dismiss_search;
   std::function<void(bool hidden)> hidden_changed;  // after every publish
+  std::function<void()> pressed_outside;  // a press outside the application, island or not
 };
 
 class Service {

@@ -6,39 +6,20 @@
 #include "native/desktop_state.h"
 #include "native/primary.h"
 #include "native/watch.h"
-#include "native/x11.h"
+#include "native/x11_window.h"
 
 namespace pellora::native {
 namespace {
 
-// One property of 32-bit items (as longs, Xlib's format), empty when absent.
-std::vector<unsigned long> property(Display* display, ::Window window, const char* name,
-                                    Atom type) {
-  Atom actual = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> out;
-  const Atom atom = XInternAtom(display, name, 0);
-  if (XGetWindowProperty(display, window, atom, 0, 4096, 0, type, &actual, &format, &count, &after,
-                         &data) == Success &&
-      data && format == 32) {
-    auto* items = reinterpret_cast<unsigned long*>(data);
-    out.assign(items, items + count);
-  }
-  if (data)
-    XFree(data);
-  return out;
-}
+using x11::window_property;
 
 bool normal_and_shown(Display* display, ::Window window) {
-  const auto types = property(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+  const auto types = window_property(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
   const Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", 0);
   if (!types.empty() && types.front() != normal)
     return false;
   const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", 0);
-  for (auto s : property(display, window, "_NET_WM_STATE", XA_ATOM)) {
+  for (auto s : window_property(display, window, "_NET_WM_STATE", XA_ATOM)) {
     if (s == hidden)
       return false;
   }
@@ -57,14 +38,14 @@ std::optional<Foreground> foreground(Rect area) {
   const int cx = area.x + area.width / 2 + origin.x;
   const int cy = area.y + area.height / 2 + origin.y;
 
-  const auto stack = property(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  const auto stack = window_property(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
   const auto self = static_cast<unsigned long>(getpid());
   // Windows may vanish while we look: their errors are expected and ignored.
   gdk_x11_display_error_trap_push(gdk);
   std::optional<Foreground> found;
   for (auto it = stack.rbegin(); it != stack.rend() && !found; ++it) {
     const ::Window w = *it;
-    const auto pid = property(display, w, "_NET_WM_PID", XA_CARDINAL);
+    const auto pid = window_property(display, w, "_NET_WM_PID", XA_CARDINAL);
     if (pid.empty() || pid.front() < 1 || pid.front() == self)
       continue;
     if (!normal_and_shown(display, w))

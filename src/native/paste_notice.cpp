@@ -7,6 +7,7 @@ namespace pellora::native::paste {
 namespace {
 
 constexpr int kHeight = 42;
+constexpr int kPadding = 16;
 constexpr int kBottomGap = 52;
 constexpr guint kShownMs = 5000;
 
@@ -16,7 +17,7 @@ constexpr const char* kStyle =
     "window.pellora-notice { background: transparent; }"
     ".pellora-notice-body { background: rgba(36, 36, 40, 0.96); color: #f4f4f6;"
     " border-radius: 13px; border: 1px solid rgba(255, 255, 255, 0.12);"
-    " padding: 0 15px; font-size: 13px; }";
+    " font-size: 13px; }";
 
 void drop_last() {
   if (last_notice) {
@@ -76,15 +77,18 @@ void notice(const Desktop& /*desktop*/, const std::string& text) {
   g_object_unref(css);
   gtk_style_context_add_class(gtk_widget_get_style_context(body), "pellora-notice-body");
 
-  int natural = 0;
-  gtk_widget_get_preferred_width(label, nullptr, &natural);
-  const int width = natural + 30;
+  // The label's margins pad the text; the width is measured once the style applies, which it
+  // does only after the widgets are shown.
+  gtk_widget_set_margin_start(label, kPadding);
+  gtk_widget_set_margin_end(label, kPadding);
+  gtk_widget_set_size_request(body, -1, kHeight);
+  gtk_widget_show_all(window);
+  int width = 0;
+  gtk_widget_get_preferred_width(window, nullptr, &width);
   const GdkRectangle work = pointer_work_area();
-  gtk_window_set_default_size(GTK_WINDOW(window), width, kHeight);
-  gtk_widget_set_size_request(body, width, kHeight);
+  gtk_window_resize(GTK_WINDOW(window), width, kHeight);
   gtk_window_move(GTK_WINDOW(window), work.x + (work.width - width) / 2,
                   work.y + work.height - kBottomGap - kHeight);
-  gtk_widget_show_all(window);
   last_notice = window;
   g_timeout_add(kShownMs, expire, window);
 }

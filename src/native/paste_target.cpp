@@ -2,9 +2,8 @@
 // server's input focus, and the keys of Ctrl+V sent by XTest on GDK's connection.
 #include <vector>
 
-#include "native/desktop_state.h"
 #include "native/paste.h"
-#include "native/x11.h"
+#include "native/x11_window.h"
 // After x11.h, which has already taken Xlib's macros away.
 #include <X11/Xlib-xcb.h>
 #include <X11/keysym.h>
@@ -19,21 +18,7 @@ Display* display() {
 
 std::vector<unsigned long> root_list(const char* name, Atom type) {
   Display* d = display();
-  Atom actual = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> out;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, 0), 0, 4096, 0, type,
-                         &actual, &format, &count, &after, &data) == Success &&
-      data && format == 32) {
-    auto* items = reinterpret_cast<unsigned long*>(data);
-    out.assign(items, items + count);
-  }
-  if (data)
-    XFree(data);
-  return out;
+  return x11::window_property(d, DefaultRootWindow(d), name, type);
 }
 
 // The parent of `window`, 0 at the root or on error.
@@ -54,17 +39,11 @@ std::vector<unsigned long> root_list(const char* name, Atom type) {
 }  // namespace
 
 std::uint64_t active_window() {
-  auto active = root_list("_NET_ACTIVE_WINDOW", XA_WINDOW);
-  return active.empty() ? 0 : active.front();
+  return x11::active_window();
 }
 
 bool ours(const Desktop& desktop, std::uint64_t window) {
-  for (const auto& [label, w] : desktop.state().windows) {
-    GdkWindow* native = gtk_widget_get_window(w->window);
-    if (native && GDK_WINDOW_XID(native) == window)
-      return true;
-  }
-  return false;
+  return x11::ours(desktop.state(), window);
 }
 
 bool alive(std::uint64_t window) {
@@ -80,19 +59,7 @@ bool alive(std::uint64_t window) {
 bool activate(std::uint64_t window) {
   if (!alive(window))
     return false;
-  Display* d = display();
-  GdkDisplay* gdk = gdk_display_get_default();
-  gdk_x11_display_error_trap_push(gdk);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", 0);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;  // from a pager: the window manager obeys it
-  event.xclient.data.l[1] = static_cast<long>(gdk_x11_display_get_user_time(gdk));
-  XSendEvent(d, DefaultRootWindow(d), 0, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(d);
-  return gdk_x11_display_error_trap_pop(gdk) == 0;
+  return x11::request_activation(window);
 }
 
 bool holds_keyboard(std::uint64_t window) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 
 #include "fixture.h"
 #include "protocol/host.h"
+#include "support/temp_dir.h"
 
 namespace pellora::agent {
 namespace {
@@ -208,6 +210,68 @@ TEST(Bridge, HelloReportsVersionStorageAndReadiness) {
   EXPECT_EQ(data["handlerReady"], json::Value(false));
   host.call("agent_ready", R"({"closing":true})");
   EXPECT_EQ(hello_data(host.live)["handlerReady"], json::Value(true));
+}
+
+}  // namespace
+}  // namespace pellora::agent
+
+namespace pellora::agent {
+namespace {
+
+using protocol::OpKind;
+
+// The host stores the files before the page appends them, and later fills the page's listing
+// with the stored records: the page sees prepared nodes, the agent sees each file's state.
+TEST(Bridge, AttachPreparesTheFilesAndAttachmentsNameTheirRecords) {
+  pellora::testing::TempDir dir;
+  Host host(storage::Storage::open(dir / "root", false));
+  host.call("agent_ready", R"({"closing":false})");
+  const auto notes = (dir / "notes.txt").string();
+  std::ofstream(notes) << "hello";
+
+  auto attached = std::async(std::launch::async, [&] {
+    return execute_live(host.live, host.request(OpKind::attach, {{"id", "n"},
+                                                                 {"paths", json::Array{notes}},
+                                                                 {"referenceOnly", false}}));
+  });
+  auto payload = json::parse(host.answer_next(R"({"state":"saved","data":{},"error":null})"));
+  ASSERT_TRUE(payload);
+  const json::Value& input = (*payload)["attachments"];
+  ASSERT_TRUE(input.is_object());
+  ASSERT_EQ(input.find("nodes")->as_array().size(), 1u);
+  const auto& files = input.find("files")->as_array();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string ref = files[0].find("refId")->as_string();
+  EXPECT_EQ(files[0].find("name")->as_string(), "notes.txt");
+  EXPECT_EQ(attached.get().state, "saved");
+  EXPECT_TRUE(host.slot.try_take()) << "the slot goes back before the page appends";
+
+  auto listed = std::async(std::launch::async, [&] {
+    return execute_live(
+        host.live,
+        host.request(OpKind::attachments,
+                     {{"id", "n"}, {"scope", "all"}, {"offset", 0}, {"limit", 64}}, "2"));
+  });
+  host.answer_next(R"({"state":"read","data":{"items":[{"type":"file","blockId":"b1","refId":")" +
+                   ref + R"("},{"type":"image","blockId":"b2","assetId":"a"}]},"error":null})");
+  auto outcome = listed.get();
+  const auto& items = outcome.data.find("items")->as_array();
+  ASSERT_EQ(items.size(), 2u);
+  const json::Value* file = items[0].find("file");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->find("name")->as_string(), "notes.txt");
+  EXPECT_TRUE(file->find("available")->as_bool());
+  EXPECT_EQ(items[1].find("file"), nullptr);
+
+  // A file that cannot be opened fails the preparation; nothing reaches the page.
+  auto missing =
+      execute_live(host.live, host.request(OpKind::attach,
+                                           {{"id", "n"},
+                                            {"paths", json::Array{(dir / "gone.txt").string()}},
+                                            {"referenceOnly", true}},
+                                           "3"));
+  EXPECT_EQ(category(missing), "importFailed");
+  EXPECT_EQ(host.events.count(), 2);
 }
 
 }  // namespace

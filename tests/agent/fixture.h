@@ -112,8 +112,10 @@ class Recorder : public shell::Events {
 
 class Host {
  public:
-  Host()
-      : store(storage::Storage::failed("store closed for the test")),
+  Host() : Host(storage::Storage::failed("store closed for the test")) {}
+  // With a store of the test's own, for requests the host prepares or completes from it.
+  explicit Host(std::unique_ptr<storage::Storage> opened)
+      : store(std::move(opened)),
         live{.agent = agent,
              .main = main,
              .events = events,

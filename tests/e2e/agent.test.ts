@@ -7,7 +7,7 @@ import { lstatSync, mkdirSync } from "node:fs";
 import { createConnection, type Socket } from "node:net";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { companion, databasePath, socketPath, type CompanionRun } from "./lib/agent.ts";
+import { answered, companion, databasePath, socketPath, type CompanionRun } from "./lib/agent.ts";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { clickAt, key, typeText } from "./lib/input.ts";
@@ -27,12 +27,7 @@ function leaveStaleSocket(path: string): void {
   execFileSync("python3", ["-c", script, path]);
 }
 
-function ok(ran: CompanionRun, state = "saved") {
-  assert.equal(ran.code, 0, ran.stdout + ran.stderr);
-  assert.equal(ran.stdout.trim().split("\n").length, 1, "one JSON line");
-  assert.equal(ran.answer?.state, state, ran.stdout);
-  return ran.answer!.data;
-}
+const ok = answered;
 
 function refused(ran: CompanionRun, code: number, category: string) {
   assert.equal(ran.code, code, ran.stdout + ran.stderr);

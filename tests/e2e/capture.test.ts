@@ -6,11 +6,11 @@ import { mkdirSync, readFileSync, writeFileSync, existsSync, chmodSync } from "n
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { dataRoot, RunningApp } from "./lib/app.ts";
+import { saveTheme } from "./lib/appearance.ts";
 import { buildOwner, noisyPng, requestsSeen, xclipCopy } from "./lib/clipboard.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { run } from "./lib/exec.ts";
+import { check, run } from "./lib/exec.ts";
 import { focusWindow, key, typeText } from "./lib/input.ts";
-import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { buildProbe } from "./lib/probe.ts";
 import type { Started } from "./lib/processes.ts";
@@ -173,17 +173,7 @@ describe("clipboard capture", { skip }, () => {
     assert.equal(address, "https://example.com/docs?q=1#top");
 
     // The same prompt in the light theme.
-    const current = JSON.parse((await callHost(app.driver, "appearance_get")).text) as object;
-    assert.equal(
-      (await callHost(app.driver, "settings_open", { section: "appearance" })).status,
-      200,
-    );
-    await switchToWindow(app.driver, "settings");
-    const saved = await callHost(app.driver, "appearance_set", {
-      appearance: { ...current, theme: "light" },
-      reselectMaterial: false,
-    });
-    assert.equal(saved.status, 200, saved.text);
+    await saveTheme(app.driver, "light");
     await switchToWindow(app.driver, "main");
     await waitFor(
       "the light island",
@@ -231,6 +221,35 @@ describe("clipboard capture", { skip }, () => {
     await top("the next copy", (r) => r.text === "after trouble");
     assert.equal(await count(), before + 1);
     assert.ok(!(await entries(rig.home)).some((r) => r.text === "hunter2"));
+  });
+
+  test("an entry copied back from the clipboard window is not captured again", async () => {
+    await owning(xclipCopy(rig, "UTF8_STRING", "copied back later"));
+    await top("the first copy", (r) => r.text === "copied back later");
+    await owning(xclipCopy(rig, "UTF8_STRING", "newest copy"));
+    await top("the second copy", (r) => r.text === "newest copy");
+    const before = (await entries(rig.home)).map((r) => r.text);
+    await key(rig.display, "ctrl+grave");
+    await waitFor("the clipboard list", async () => {
+      await switchToWindow(app.driver, "clipboard");
+      return app.driver.executeScript(
+        `const root = document.querySelector(".clipboard-panel.visible");
+        return !!root?.querySelector(".entry.focused") && getComputedStyle(root).opacity === "1";`,
+      );
+    });
+    // Ctrl+C on the second row: the entry goes to the clipboard and keeps its place.
+    await key(rig.display, "Down", "ctrl+c");
+    await waitFor("the entry on the clipboard", async () => {
+      const out = await check("xclip", ["-selection", "clipboard", "-o"], { env: rig.env() });
+      return out === "copied back later";
+    });
+    await owning(xclipCopy(rig, "UTF8_STRING", "after copying back"));
+    await top("the next copy", (r) => r.text === "after copying back");
+    assert.deepEqual(
+      (await entries(rig.home)).map((r) => r.text),
+      ["after copying back", ...before],
+    );
+    await switchToWindow(app.driver, "main");
   });
 
   test("fifty copies 200 ms apart give fifty entries that survive a kill", async () => {

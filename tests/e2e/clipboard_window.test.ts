@@ -1,21 +1,26 @@
 // The clipboard history window in the running program: Ctrl+Backquote opens it beside the
 // pointer over a seeded history, a second quick press advances the highlight, search narrows
-// the list, the preview widens the window, Escape steps back, and both themes look finished.
+// the list, the preview widens the window, Escape steps back, Enter, Shift+Enter and Ctrl+C
+// paste or copy into the GTK window that was in front, and both themes look finished.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import type { WebDriver } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
+import { saveTheme } from "./lib/appearance.ts";
+import { xclipCopy } from "./lib/clipboard.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { check } from "./lib/exec.ts";
-import { key, typeText } from "./lib/input.ts";
+import { check, run } from "./lib/exec.ts";
+import { focusWindow, key, typeText } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
+import { buildProbe } from "./lib/probe.ts";
 import { Rig } from "./lib/rig.ts";
+import type { BusProgram } from "./lib/session.ts";
 import { screenshot } from "./lib/shots.ts";
 import { waitFor } from "./lib/wait.ts";
-import { findWindows, geometry } from "./lib/x11.ts";
+import { activeWindow, findWindows, geometry, waitForWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const SEED = join(binDir(), "..", "tests", "bin", "history_seed");
@@ -57,6 +62,22 @@ async function clipboardBox(app: RunningApp) {
     if (box?.mapped && box.height === 440) return box;
   }
   return undefined;
+}
+
+// The history's texts, newest first, as the capture stored them.
+async function history(home: string): Promise<string[]> {
+  const db = join(dataRoot(home), "clipboard-history", "history.db");
+  const ran = await run("sqlite3", [
+    "-readonly",
+    db,
+    "SELECT text FROM entries ORDER BY sort_order DESC",
+  ]);
+  return ran.code === 0 ? ran.stdout.split("\n").filter((line) => line !== "") : [];
+}
+
+// What the probe's entry held at its last Return.
+function lastTyped(probe: BusProgram): string | undefined {
+  return [...probe.output().matchAll(/^typed:(.*)$/gm)].at(-1)?.[1];
 }
 
 describe("clipboard window", { skip }, () => {
@@ -176,12 +197,15 @@ describe("clipboard window", { skip }, () => {
     // The picture's full-size rendering.
     await key(rig.display, "Down");
     await waitFor("the full picture", async () =>
-      app.driver.executeScript(`return !!document.querySelector(".detail-pane img.full")`),
+      app.driver.executeScript(`
+        const img = document.querySelector(".detail-pane img.full");
+        return !!img && img.complete && img.naturalWidth === 96 && img.getBoundingClientRect().width > 0;`),
     );
     await revealed();
     await screenshot(rig.display, "clipboard-dark-preview-image");
     await key(rig.display, "Escape");
     await waitFor("the preview pane gone", async () => !(await panel(app.driver)).preview);
+    await waitFor("the window narrow again", async () => (await clipboardBox(app))?.width === 372);
     await screenshot(rig.display, "clipboard-dark-collapsed");
     await key(rig.display, "Escape");
     await closed();
@@ -202,10 +226,120 @@ describe("clipboard window", { skip }, () => {
     await closed();
   });
 
+  describe("using an entry", () => {
+    let probe: string;
+    let front: BusProgram;
+    let other: BusProgram;
+    let frontWindow: string;
+    let otherWindow: string;
+    const clipboard = async (target = "UTF8_STRING") =>
+      (
+        await check("xclip", ["-selection", "clipboard", "-o", "-t", target], { env: rig.env() })
+      ).replace(/\n$/, "");
+    // Return in a probe prints its entry's text.
+    const typedIn = async (window: string, program: BusProgram) => {
+      const seen = program.output().split("typed:").length;
+      await focusWindow(rig.display, window);
+      await key(rig.display, "Return");
+      await waitFor("the probe's answer", () => program.output().split("typed:").length > seen);
+      return lastTyped(program);
+    };
+    const launchProbe = async () => {
+      const program = rig.launch(probe, []);
+      const window = await waitForWindow(rig.display, {
+        pid: await program.pid(),
+        onlyVisible: true,
+      });
+      return [program, window] as const;
+    };
+    const copied = async (bytes: string, target = "UTF8_STRING", text = bytes) => {
+      xclipCopy(rig, target, bytes);
+      await waitFor(`"${text}" in the history`, async () => (await history(rig.home))[0] === text);
+    };
+
+    before(async () => {
+      probe = await buildProbe(rig.root);
+      [other, otherWindow] = await launchProbe();
+      [front, frontWindow] = await launchProbe();
+    });
+
+    test("Enter pastes into the window that was in front, moves the entry up, and isn't captured again", async () => {
+      await copied("older paste 甲");
+      await copied("newer copy 乙");
+      const count = (await history(rig.home)).length;
+      await focusWindow(rig.display, frontWindow);
+      const state = await open();
+      assert.deepEqual(state.rows.slice(0, 2), ["newer copy 乙", "older paste 甲"]);
+      await key(rig.display, "Down", "Return");
+      await closed();
+      await waitFor(
+        "the target in front",
+        async () => (await activeWindow(rig.display)) === frontWindow,
+      );
+      assert.equal(await typedIn(frontWindow, front), "older paste 甲");
+      assert.equal(await typedIn(otherWindow, other), "");
+      assert.equal(await clipboard(), "older paste 甲");
+      // The pasted entry moved to the top and stays there once; the next copy comes above it.
+      // (The seeded history is full, so the count stays at its limit.)
+      await waitFor(
+        "the pasted entry on top",
+        async () => (await history(rig.home))[0] === "older paste 甲",
+      );
+      await copied("after the paste");
+      const after = await history(rig.home);
+      assert.equal(after.length, count);
+      assert.deepEqual(after.slice(0, 3), ["after the paste", "older paste 甲", "newer copy 乙"]);
+      assert.equal(after.filter((text) => text === "older paste 甲").length, 1);
+    });
+
+    test("Shift+Enter pastes plain text; Ctrl+C only copies", async () => {
+      await copied("<p>Rich <b>bold</b> words</p>", "text/html", "Rich bold words");
+      await focusWindow(rig.display, frontWindow);
+      const before = (await typedIn(frontWindow, front)) ?? "";
+      await open();
+      await key(rig.display, "shift+Return");
+      await closed();
+      assert.equal(await typedIn(frontWindow, front), `${before}Rich bold words`);
+      const targets = await clipboard("TARGETS");
+      assert.match(targets, /UTF8_STRING/);
+      assert.doesNotMatch(targets, /text\/html/);
+
+      const state = await open();
+      await key(rig.display, "Down", "ctrl+c");
+      await closed();
+      assert.equal(await clipboard(), state.rows[1]);
+      assert.equal(await typedIn(frontWindow, front), `${before}Rich bold words`);
+    });
+
+    test("when the window in front went away, the entry is only copied and the notice says so", async () => {
+      await copied("only copied 丙");
+      const [gone, goneWindow] = await launchProbe();
+      await focusWindow(rig.display, goneWindow);
+      const state = await open();
+      await gone.stop();
+      await key(rig.display, "Return");
+      const pid = await app.pellora.program.pid();
+      const notice = await waitFor("the copy notice", async () => {
+        for (const id of await findWindows(rig.display, { pid, onlyVisible: true })) {
+          const box = await geometry(rig.display, id).catch(() => undefined);
+          if (box?.mapped && box.height < 120) return box;
+        }
+        return undefined;
+      });
+      assert.ok(notice.width > 100, JSON.stringify(notice));
+      await screenshot(rig.display, "clipboard-copy-notice");
+      assert.equal(await clipboard(), state.rows[0]);
+      await closed();
+    });
+  });
+
   test("the light theme", async () => {
-    // The page's own theme mark, as a light appearance sets it.
+    // The light appearance, saved as the settings window saves it.
+    await saveTheme(app.driver, "light");
     await app.driver.switchTo().window(clip);
-    await app.driver.executeScript(`document.documentElement.dataset.theme = "light"`);
+    await waitFor("the light page", async () =>
+      app.driver.executeScript(`return document.documentElement.dataset.theme === "light"`),
+    );
     await open();
     await screenshot(rig.display, "clipboard-light-open");
     await key(rig.display, "F4");
@@ -215,7 +349,22 @@ describe("clipboard window", { skip }, () => {
     );
     await revealed();
     await screenshot(rig.display, "clipboard-light-preview");
-    await key(rig.display, "Escape", "Escape");
+    // The preview's own key folds it away again, and the window with it.
+    await key(rig.display, "F4");
+    await waitFor("the window narrow again", async () => (await clipboardBox(app))?.width === 372);
+    await key(rig.display, "Escape");
+    await closed();
+  });
+
+  test("a click outside the application closes the window", async () => {
+    await open();
+    const box = await clipboardBox(app);
+    assert.ok(box);
+    // Far from the window, on the bare desktop.
+    const x = box.x > 400 ? 40 : box.x + box.width + 200;
+    await check("xdotool", ["mousemove", "--sync", String(x), "700", "click", "1"], {
+      env: rig.display.env,
+    });
     await closed();
   });
 });

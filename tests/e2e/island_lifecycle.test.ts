@@ -3,7 +3,6 @@
 // reveals it over that window for a while, and it comes back when the full screen ends.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check } from "./lib/exec.ts";
@@ -13,6 +12,7 @@ import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { SCREEN } from "./lib/display.ts";
 import { waitForShown } from "./lib/views.ts";
+import { islandState as readIsland, waitIslandState } from "./lib/island.ts";
 import { waitFor } from "./lib/wait.ts";
 import { activeWindow, geometry, waitForWindow } from "./lib/x11.ts";
 
@@ -27,21 +27,9 @@ describe("island lifecycle", { skip }, () => {
   let islandId: string;
 
   const x = (args: string[]) => check(args[0], args.slice(1), { env: rig.display.env });
-  const islandState = async () => {
-    const root = await app.driver.findElement(By.css(".island"));
-    return {
-      expanded: (await root.getAttribute("data-expanded")) === "true",
-      phase: await root.getAttribute("data-lifecycle"),
-    };
-  };
+  const islandState = () => readIsland(app.driver);
   const waitState = (what: string, want: { expanded?: boolean; phase?: string }) =>
-    waitFor(what, async () => {
-      const s = await islandState();
-      return (
-        (want.expanded === undefined || s.expanded === want.expanded) &&
-        (want.phase === undefined || s.phase === want.phase)
-      );
-    });
+    waitIslandState(app.driver, what, want);
   const islandMapped = async () => (await geometry(rig.display, islandId)).mapped;
 
   before(async () => {

@@ -6,11 +6,11 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { key } from "./lib/input.ts";
+import { focusWindow, key, typeText } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
-import { windowShot } from "./lib/shots.ts";
+import { screenshot, windowShot } from "./lib/shots.ts";
 import { clickElement, element, waitForShown, type ShownWindow } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
 import { check } from "./lib/exec.ts";
@@ -182,6 +182,56 @@ describe("settings window", { skip }, () => {
     await waitFor("animations back", async () => (await host("appearance_get")).animations);
   });
 
+  test("the history limit, the link prompt and the update check reach their services", async () => {
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[6]);
+    const limit = "#setting-clipboard-limit input";
+    const typeLimit = async (value: string) => {
+      await click(limit);
+      await key(rig.display, "ctrl+a");
+      await typeText(rig.display, value);
+      await key(rig.display, "Return");
+    };
+    await waitFor("the history settings", async () =>
+      (await element(app.driver, limit)).isEnabled(),
+    );
+    const start = await host("clipboard_settings");
+    await typeLimit(String(start.limit + 500));
+    await waitFor("the raised limit in the host", async () => {
+      return (await host("clipboard_settings")).limit === start.limit + 500;
+    });
+    // Lowering asks first; the confirmation saves it.
+    await typeLimit(String(start.limit));
+    await element(app.driver, "#setting-clipboard-limit .confirm");
+    await shot("history-confirm");
+    await click("#setting-clipboard-limit .confirm .settings-button:last-child");
+    await waitFor("the limit back in the host", async () => {
+      return (await host("clipboard_settings")).limit === start.limit;
+    });
+
+    await clickElement(rig.display, win.box, buttons[5]);
+    const links = await host("link_status");
+    await click("#setting-links [role=switch]");
+    await waitFor("the link prompt switched in the host", async () => {
+      return (await host("link_status")).enabled === !links.enabled;
+    });
+    await click("#setting-links [role=switch]");
+    await waitFor("the link prompt back", async () => {
+      return (await host("link_status")).enabled === links.enabled;
+    });
+
+    // This run has no feed: the page's check names the configuration, as the host does.
+    await clickElement(rig.display, win.box, buttons[7]);
+    await click("#setting-updates .settings-row button.settings-button");
+    await waitFor("the check's message", async () => {
+      const alerts = await app.driver.findElements(By.css("#setting-updates [role=alert]"));
+      return alerts.length > 0 && (await alerts[0].getText()) === "无法配置更新服务";
+    });
+    assert.equal((await host("update_status")).error, "无法配置更新服务");
+    await settled();
+    await shot("updates-unconfigured");
+  });
+
   test("a shortcut is recorded from the keyboard and a reserved one is refused", async () => {
     const buttons = await app.driver.findElements(By.css("nav .category"));
     await clickElement(rig.display, win.box, buttons[4]);
@@ -279,6 +329,18 @@ describe("settings window", { skip }, () => {
     await element(app.driver, ".empty strong");
     await shot("archive-moved");
     assert.equal((await app.driver.findElements(By.css(".feedback .link-button"))).length, 0);
+    // The island opens on the page that came back, then the settings window is used again.
+    await switchToWindow(app.driver, "main");
+    await waitFor("the island on the page moved back", async () =>
+      app.driver.executeScript(
+        `return document.querySelector(".note-title")?.value === "周末" &&
+           document.querySelector(".ProseMirror")?.textContent === ${JSON.stringify(text)};`,
+      ),
+    );
+    await screenshot(rig.display, "settings-island-moved-back");
+    // The island now covers the heading; the settings window takes the keyboard back.
+    await switchToWindow(app.driver, "settings");
+    await focusWindow(rig.display, win.id);
     await key(rig.display, "Escape");
     await waitFor("back on privacy", async () => (await heading()) === "隐私与数据");
   });
@@ -292,7 +354,8 @@ describe("settings window", { skip }, () => {
       const found = await app.driver.findElements(By.css("details .name"));
       return found.length > 5 ? Promise.all(found.map((n) => n.getText())) : undefined;
     });
-    for (const name of ["svelte", "@tiptap/core", "SQLite", "WebKitGTK"])
+    const shipped = ["svelte", "@tiptap/core", "SQLite", "WebKitGTK", "libcurl", "libarchive"];
+    for (const name of [...shipped, "libsodium", "emoji-datasource"])
       assert.ok(names.includes(name), name);
     await click("details summary");
     await settled();

@@ -281,7 +281,29 @@ describe("signed updates", { skip }, () => {
     // Text typed just before the installation starts, not yet saved by the autosave.
     const text = "before the update 更新前";
     await openIsland();
-    await typeInEditor(rig.display, await onMain(), text);
+    // The island offers the version found, on its status line.
+    await switchToWindow(attached!.driver, "main");
+    await waitFor("the island's update notice", async () => {
+      const shown = (await attached!.driver.executeScript(
+        "return document.querySelector('.update-open')?.textContent ?? ''",
+      )) as string;
+      return shown.trim() === `新版本 ${VERSION}`;
+    });
+    await screenshot(rig.display, "update-notice-dark");
+    await switchToWindow(attached!.driver, "settings");
+    const look = JSON.parse((await callHost(attached!.driver, "appearance_get")).text);
+    const light = { ...look, theme: "light" };
+    const set = await callHost(attached!.driver, "appearance_set", {
+      appearance: light,
+      reselectMaterial: false,
+    });
+    assert.equal(set.status, 200, set.text);
+    await switchToWindow(attached!.driver, "main");
+    await waitFor("the light island", async () =>
+      attached!.driver.executeScript(`return document.documentElement.dataset.theme === "light";`),
+    );
+    await screenshot(rig.display, "update-notice-light");
+    await typeInEditor(rig.display, attached!.driver, text);
     await screenshot(rig.display, "update-typed");
     await switchToWindow(attached!.driver, "settings");
     await attached!.driver.executeScript(

@@ -1,5 +1,6 @@
 // The real companion against the real application: runs `pellora-cli` in a rig's environment
 // and reads its one JSON line; finds the socket and the database of a rig's data root.
+import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, readlinkSync, statSync } from "node:fs";
 import { join } from "node:path";
@@ -37,6 +38,14 @@ export async function companion(
     answer = null;
   }
   return { ...ran, answer };
+}
+
+// The data of a run that ended with status 0, one JSON line and the given state.
+export function answered(ran: CompanionRun, state = "saved"): any {
+  assert.equal(ran.code, 0, ran.stdout + ran.stderr);
+  assert.equal(ran.stdout.trim().split("\n").length, 1, "one JSON line");
+  assert.equal(ran.answer?.state, state, ran.stdout);
+  return ran.answer!.data;
 }
 
 // The agent socket of a data root: the per-user folder and the digest of the profile and

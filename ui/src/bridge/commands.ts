@@ -244,7 +244,7 @@ export interface Commands {
   system_configure: { args: S.Bindings; result: S.SystemStatus };
   system_autostart: { args: { enabled: boolean }; result: S.SystemStatus };
   system_shortcut_recording: { args: { recording: boolean }; result: null };
-  link_configure: { args: { enabled: boolean }; result: { enabled: boolean } };
+  link_configure: { args: { enabled: boolean }; result: LinkPromptStatus };
   agent_installation: { args: { bundle?: string }; result: string };
   organization_request: {
     args: { change: S.SettingsChange };

@@ -182,8 +182,14 @@ describe("library art", () => {
     expect(plain.target.querySelector<HTMLElement>(".sheet")!.style.backgroundImage).toContain(
       "blob:sheet",
     );
+    const still = await art({ tint: "#ff8800", delays: [100], columns: 1, poster: 0, x: 0.25 });
+    const single = still.target.querySelector<HTMLElement>(".single")!;
+    expect(single.tagName).toBe("SPAN");
+    expect(single.style.maskImage).toContain("blob:sheet");
+    expect(single.parentElement!.style.transform).toBe("translate(25%, 0%) scale(1)");
     unmount(tinted.component);
     unmount(plain.component);
+    unmount(still.component);
   });
 
   it("plays at the given speed, and a single frame never plays", async () => {

@@ -8,7 +8,7 @@ export function cellOffset(frame: number, columns: number, frames: number): stri
 }
 
 export function sheetKeyframes(delays: number[], columns: number): Keyframe[] {
-  const total = delays.reduce((sum, d) => sum + d, 0);
+  const total = delays.reduce((sum, d) => sum + d, 0) || 1;
   const frames: Keyframe[] = [];
   let before = 0;
   delays.forEach((delay, i) => {

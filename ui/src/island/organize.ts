@@ -21,6 +21,12 @@ export class Organizer {
   linkEpoch = 0;
   // Hears the pages an applied change moved, for the windows that show links to them.
   onSettled: (changedIds: string[]) => void = () => {};
+  // The view's part when a change brings a page back: open the island at it, then give the
+  // editor the keyboard once it is writable again.
+  opening: { open: () => Promise<void>; focus: () => void } = {
+    open: async () => {},
+    focus: () => {},
+  };
 
   constructor(private readonly session: IslandSession) {}
 
@@ -41,6 +47,7 @@ export class Organizer {
     s.switchSerial += 1;
     s.editor?.setReadOnly(true);
     s.changed();
+    let opened = false;
     try {
       // A failed save shows its own fixed message rather than the drain's internal one.
       await store.flush().catch((error: unknown) => {
@@ -56,11 +63,25 @@ export class Organizer {
         silent: options.silent === true,
       });
       this.settle(result, change);
+      if (result.open) opened = await this.open();
       return result;
     } finally {
       s.organizing = false;
       s.editor?.setReadOnly(false);
       s.changed();
+      if (opened) this.opening.focus();
+    }
+  }
+
+  // A failure to open or focus goes to the error line; the change itself stands.
+  private async open(): Promise<boolean> {
+    try {
+      await this.opening.open();
+      return true;
+    } catch (error) {
+      this.session.errorLine = failureText(error);
+      this.session.changed();
+      return false;
     }
   }
 

@@ -198,6 +198,52 @@ describe("organization", () => {
     expect(session.organizing).toBe(false);
   });
 
+  it("opens a page brought back from the archive, focusing once the editor is writable", async () => {
+    const steps: string[] = [];
+    fakeHost({
+      storage_index: () => index(["a"]),
+      storage_page: (args) => page((args as { id: string }).id),
+      storage_settings: () => null,
+      organization_apply: (args) => {
+        const change = (args as { change: { id: string } }).change;
+        return {
+          index: index(["a", change.id], change.id),
+          undo: "u3",
+          changedIds: [change.id],
+          open: change.id === "b" ? "b" : null,
+          page: null,
+        };
+      },
+    });
+    const session = new IslandSession();
+    await session.start();
+    const organizer = new Organizer(session);
+    organizer.opening = {
+      open: async () => {
+        steps.push(`open organizing=${session.organizing}`);
+        if (steps.length > 2) throw new Error("窗口尚未就绪");
+      },
+      focus: () => steps.push(`focus organizing=${session.organizing}`),
+    };
+    const back = {
+      kind: "move",
+      id: "b",
+      revision: 1,
+      from: "archived",
+      to: "daily",
+      blank: "n",
+    } as const;
+    await organizer.apply(back);
+    expect(steps).toEqual(["open organizing=true", "focus organizing=false"]);
+    expect(session.navigator?.current).toBe("b");
+    // Opening failed: the change stands, the text shows and the editor keeps its focus.
+    await organizer.apply(back);
+    expect(steps).toHaveLength(3);
+    expect(session.errorLine).toBe("窗口尚未就绪");
+    await organizer.apply({ kind: "reorder", ids: ["a", "c"] } as never);
+    expect(steps).toHaveLength(3);
+  });
+
   it("turns a busy view and a host refusal into the page status message", async () => {
     fakeHost({
       storage_index: () => index(["a"]),

@@ -53,20 +53,8 @@ export interface MaterialStatus {
   fallback: string | null;
 }
 
-export interface LibraryEntry {
-  id: string;
-  name: string;
-  assetId: string | null;
-  emoji: string | null;
-  columns: number;
-  delays: number[];
-  scale: number;
-  x: number;
-  y: number;
-  tint: string | null;
-  poster: number;
-  revision: number;
-}
+// The library entry is the icons' own record.
+export type { LibraryEntry } from "../icons/library";
 
 export interface ImportedIcon {
   assetId: string;
