@@ -5,11 +5,11 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync, realpathSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { clickCentre, key } from "./lib/input.ts";
+import { islandState, waitIslandState } from "./lib/island.ts";
 import { callHost } from "./lib/page.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -18,21 +18,12 @@ import { findWindows, geometry } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 
-// Whether the island shows expanded, as its view draws it.
-async function islandExpanded(app: RunningApp): Promise<boolean> {
-  const root = await app.driver.findElement(By.css(".island"));
-  return (await root.getAttribute("data-expanded")) === "true";
-}
-
 // An ordinary launch whose main page records the host events it receives, once the island's
 // view listens.
 async function startRecording(rig: Rig): Promise<RunningApp> {
   const app = await RunningApp.start(rig, { args: [] });
   await switchToWindow(app.driver, "main");
-  await waitFor("the island to be ready", async () => {
-    const root = await app.driver.findElement(By.css(".island"));
-    return (await root.getAttribute("data-lifecycle")) === "normal";
-  });
+  await waitIslandState(app.driver, "the island to be ready", { phase: "normal" });
   await recordEvents(app.driver);
   return app;
 }
@@ -59,12 +50,12 @@ describe("system entry", { skip }, () => {
     const active = JSON.parse(status.text).active as string[];
     assert.ok(active.includes("alt+super+F9"), status.text);
 
-    assert.equal(await islandExpanded(app), false);
+    assert.equal((await islandState(app.driver)).expanded, false);
     await key(rig.display, "super+alt+F9");
     await waitFor("the toggle request", async () =>
       (await seen()).some(([name, payload]) => name === "system-request" && payload === '"toggle"'),
     );
-    await waitFor("the island to open", () => islandExpanded(app));
+    await waitIslandState(app.driver, "the island to open", { expanded: true });
   });
 
   test("a changed shortcut is stored and the old one no longer acts", async () => {
@@ -87,7 +78,7 @@ describe("system entry", { skip }, () => {
     await waitFor("the request of the new shortcut", async () => (await requests()).length > 0);
     const events = await requests();
     assert.deepEqual(events, [["system-request", '"toggle"']]);
-    await waitFor("the new shortcut to close the island", async () => !(await islandExpanded(app)));
+    await waitIslandState(app.driver, "the new shortcut to close the island", { expanded: false });
   });
 
   test("launch at login writes the job and the autostart entry, and removes both", async () => {
