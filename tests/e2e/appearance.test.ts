@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -12,15 +13,6 @@ import { waitFor } from "./lib/wait.ts";
 const skip = pelloraBuilt() ? false : "pellora is not built";
 
 type Record = { revision: number; theme: string; opacity: number; [key: string]: unknown };
-
-// Keeps the names of the host events the main page receives.
-const RECORD_EVENTS = `
-  const seen = (window.__seenEvents ??= []);
-  const deliver = window.__pelloraEvent;
-  window.__pelloraEvent = (name, payload) => {
-    seen.push([name, payload]);
-    deliver?.(name, payload);
-  };`;
 
 async function current(app: RunningApp): Promise<Record> {
   const answer = await callHost(app.driver, "appearance_get");
@@ -42,7 +34,7 @@ describe("appearance", { skip }, () => {
   test("a saved appearance is announced, guards its revision and survives a restart", async () => {
     app = await RunningApp.start(rig, { args: [] });
     await switchToWindow(app.driver, "main");
-    await app.driver.executeScript(RECORD_EVENTS);
+    await recordEvents(app.driver);
     const first = await current(app);
     assert.equal(first.theme, "dark");
 
@@ -68,9 +60,9 @@ describe("appearance", { skip }, () => {
 
     await switchToWindow(app.driver, "main");
     const events = await waitFor("appearance-changed in the main view", async () => {
-      const seen = (await app!.driver.executeScript("return window.__seenEvents")) as
-        [string, string][] | null;
-      const found = (seen ?? []).filter(([name]) => name === "appearance-changed");
+      const found = (await recordedEvents(app!.driver)).filter(
+        ([name]) => name === "appearance-changed",
+      );
       return found.length > 0 ? found : null;
     });
     assert.equal((JSON.parse(events[0][1]) as Record).revision, record.revision);

@@ -9,6 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { check } from "./lib/exec.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -19,6 +20,12 @@ import { findWindows, geometry, title, waitForWindow, type Geometry } from "./li
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const PILL_HALF_HEIGHT = 12;
+
+type Rect = { x: number; y: number; width: number; height: number };
+type IslandLayout = {
+  geometry: { expanded: boolean; body: Rect };
+  motion: { openness: number } | null;
+};
 
 describe("files dragged in and out", { skip }, () => {
   let rig: Rig;
@@ -47,6 +54,7 @@ describe("files dragged in and out", { skip }, () => {
     }
     if (release) await xdotool("mouseup", "1");
   }
+
   const centre = (box: Geometry): [number, number] => [
     Math.round(box.x + box.width / 2),
     Math.round(box.y + box.height / 2),
@@ -66,6 +74,14 @@ describe("files dragged in and out", { skip }, () => {
     await xdotool("windowmove", "--sync", sourceId, "60", "560");
     app = await RunningApp.start(rig);
     await switchToWindow(app.driver, "main");
+    // A drag that starts before the island's view listens would pass it by.
+    const islandState = (name: string) =>
+      app.driver.findElement(By.css(".island")).then((root) => root.getAttribute(name));
+    await waitFor(
+      "the island to be ready",
+      async () => (await islandState("data-lifecycle")) === "normal",
+    );
+    await recordEvents(app.driver);
     const pid = await app.pellora.program.pid();
     const island = await waitForShown(
       rig.display,
@@ -80,16 +96,38 @@ describe("files dragged in and out", { skip }, () => {
       island.box.y + PILL_HALF_HEIGHT,
     ];
 
+    // The island's body once its spring has come to rest open. The parts of the window outside
+    // the body let the pointer through, so drops and clicks aim at it.
+    const openBody = () =>
+      waitFor("the island open and at rest", async () => {
+        const layouts = (await recordedEvents(app.driver)).filter(([n]) => n === "island-layout");
+        const last = layouts.at(-1);
+        if (!last) return undefined;
+        const { geometry: shape, motion } = JSON.parse(last[1]) as IslandLayout;
+        if (!shape.expanded || !motion || motion.openness < 0.999) return undefined;
+        const window = await geometry(rig.display, island.id);
+        return [
+          window.x + shape.body.x + shape.body.width / 2,
+          window.y + shape.body.y + shape.body.height / 2,
+        ] as [number, number];
+      });
+    // A drag from `from` over the pill, where the island springs open, into its body's middle.
+    async function dropThroughPill(from: [number, number], shot?: string): Promise<void> {
+      await drag(from, [[from[0] + 20, from[1] - 20], pill], false);
+      const middle = await openBody();
+      await drag(pill, [middle], false).catch(() => {});
+      if (shot) await screenshot(rig.display, shot);
+      await xdotool("mouseup", "1");
+    }
+    // A click on the pill opens the island again after a refused drop let it close.
+    async function reopen(): Promise<void> {
+      if ((await islandState("data-expanded")) !== "true")
+        await xdotool("mousemove", "--sync", String(pill[0]), String(pill[1]), "click", "1");
+      await openBody();
+    }
+
     // Over the pill the island springs open; the drop lands in the text.
-    await drag(button, [[button[0] + 20, button[1] - 20], pill], false);
-    const opened = await waitFor("the island to open under the drag", async () => {
-      const box = await geometry(rig.display, island.id);
-      return box.height > 200 ? box : undefined;
-    });
-    const [cx, cy] = centre(opened);
-    await drag(pill, [[cx, cy - 40]], false).catch(() => {});
-    await screenshot(rig.display, "files-drag-over");
-    await xdotool("mouseup", "1");
+    await dropThroughPill(button, "files-drag-over");
     const driver = app.driver;
     await waitFor("an image and a file card in the note", async () => {
       const images = await driver.findElements(By.css(".note-image img"));
@@ -109,16 +147,16 @@ describe("files dragged in and out", { skip }, () => {
     source.stop();
     const folderSource = rig.launch(join(binDir(), "pellora-file-source"), [folder]);
     await folderSource.pid();
-    const folderId = await waitForWindow(rig.display, { name: "^file source$", onlyVisible: true });
+    // The first source's window may still be closing: the new one is the other window.
+    const folderId = await waitFor("the folder's source window", async () =>
+      (await findWindows(rig.display, { name: "^file source$", onlyVisible: true })).find(
+        (id) => id !== sourceId,
+      ),
+    );
     await xdotool("windowmove", "--sync", folderId, "60", "560");
     const folderBox = await geometry(rig.display, folderId);
     const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
-    const now = await geometry(rig.display, island.id);
-    const [nx, ny] = centre(now);
-    await drag(folderButton, [
-      [folderButton[0] + 20, folderButton[1] - 20],
-      [nx, ny - 40],
-    ]);
+    await dropThroughPill(folderButton);
     const status = await waitFor("the refusal", async () => {
       const found = await driver.findElements(By.css(".drop-status"));
       const text = found.length ? await found[0].getText() : "";
@@ -129,6 +167,7 @@ describe("files dragged in and out", { skip }, () => {
     await screenshot(rig.display, "files-folder-refused");
 
     // The card drags out to the other program, which receives the file itself.
+    await reopen();
     const card = await driver.findElement(By.css(".file-card"));
     const rect = await driver.executeScript<{ x: number; y: number }>(
       "const r = arguments[0].getBoundingClientRect(); return {x: r.x + 30, y: r.y + r.height / 2}",
@@ -158,6 +197,19 @@ describe("files dragged in and out", { skip }, () => {
           "the island",
         )
       ).id,
+    );
+    // The drops may have let the island close: a click on the pill opens it on the note.
+    const expanded = async () =>
+      (await driver.findElement(By.css(".island")).getAttribute("data-expanded")) === "true";
+    if (!(await expanded())) {
+      const [px, py] = [islandBox.x + islandBox.width / 2, islandBox.y + PILL_HALF_HEIGHT];
+      await xdotool("mousemove", "--sync", String(px), String(py), "click", "1");
+    }
+    await waitFor(
+      "the island open at rest",
+      async () =>
+        (await expanded()) &&
+        (await driver.findElement(By.css(".island")).getAttribute("data-active")) === "false",
     );
     await clickElement(rig.display, islandBox, await driver.findElement(By.css(".note-image img")));
     const preview = await waitForShown(

@@ -7,11 +7,11 @@ import { after, before, describe, test } from "node:test";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { run } from "./lib/exec.ts";
-import { clickAt, focusWindow, key, typeText } from "./lib/input.ts";
+import { clickAt, focusWindow, key } from "./lib/input.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
-import { waitForShown } from "./lib/views.ts";
+import { typeInEditor, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
 import { activeWindow, geometry, waitForWindow } from "./lib/x11.ts";
 
@@ -66,7 +66,7 @@ describe("island keyboard", { skip }, () => {
       await waitFor(what, async () => (await activeWindow(rig.display)) === island.id);
     };
     await open("the island to take the keyboard");
-    await typeText(rig.display, TYPED);
+    await typeInEditor(rig.display, app.driver, TYPED);
     await waitFor(`"${TYPED}" in the database`, async () =>
       (await storedText(rig.home)).includes(TYPED),
     );

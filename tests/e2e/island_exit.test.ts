@@ -7,10 +7,10 @@ import { By } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { run } from "./lib/exec.ts";
-import { clickAt, key, typeText } from "./lib/input.ts";
+import { clickAt, key } from "./lib/input.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
-import { waitForShown } from "./lib/views.ts";
+import { typeInEditor, waitForShown } from "./lib/views.ts";
 import { waitFor, within } from "./lib/wait.ts";
 import { activeWindow } from "./lib/x11.ts";
 
@@ -60,7 +60,7 @@ describe("island exit", { skip }, () => {
           async () => (await activeWindow(rig.display)) === island.id,
         );
         const typed = `leaving by way ${n} 再见`;
-        await typeText(rig.display, typed);
+        await typeInEditor(rig.display, app.driver, typed);
         await way.leave(rig, app);
         const exit = await within("pellora to exit", app.pellora.program.exited, 30_000);
         assert.equal(exit.code, 0, app.pellora.program.output());

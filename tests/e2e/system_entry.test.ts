@@ -1,12 +1,15 @@
 // The desktop's ways in: a real Super+Alt+F9 through XTest reaches the main window as a system
-// request once it is ready, and the save-and-exit step ends the process with 0.
+// request once it is ready and opens the island, and the save-and-exit step ends the process
+// with 0.
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, realpathSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { clickCentre, key } from "./lib/input.ts";
+import { islandState, waitIslandState } from "./lib/island.ts";
 import { callHost } from "./lib/page.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -15,30 +18,13 @@ import { findWindows, geometry } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 
-// Keeps every host event the main page receives, in order, as [name, payload JSON].
-const RECORD_EVENTS = `
-  const seen = (window.__seenEvents ??= []);
-  const deliver = window.__pelloraEvent;
-  if (!window.__recording) {
-    window.__recording = true;
-    window.__pelloraEvent = (name, payload) => {
-      seen.push([name, payload]);
-      deliver?.(name, payload);
-    };
-  }`;
-
-async function recordedEvents(app: RunningApp): Promise<[string, string][]> {
-  return ((await app.driver.executeScript("return window.__seenEvents")) ?? []) as [
-    string,
-    string,
-  ][];
-}
-
-// An ordinary launch whose main page records the host events it receives.
+// An ordinary launch whose main page records the host events it receives, once the island's
+// view listens.
 async function startRecording(rig: Rig): Promise<RunningApp> {
   const app = await RunningApp.start(rig, { args: [] });
   await switchToWindow(app.driver, "main");
-  await app.driver.executeScript(RECORD_EVENTS);
+  await waitIslandState(app.driver, "the island to be ready", { phase: "normal" });
+  await recordEvents(app.driver);
   return app;
 }
 
@@ -54,7 +40,7 @@ describe("system entry", { skip }, () => {
     await rig?.stop();
   });
 
-  const seen = () => recordedEvents(app);
+  const seen = () => recordedEvents(app.driver);
 
   test("once ready, the global shortcut is live and reaches the main window", async () => {
     const ready = await callHost(app.driver, "system_ready");
@@ -64,10 +50,12 @@ describe("system entry", { skip }, () => {
     const active = JSON.parse(status.text).active as string[];
     assert.ok(active.includes("alt+super+F9"), status.text);
 
+    assert.equal((await islandState(app.driver)).expanded, false);
     await key(rig.display, "super+alt+F9");
     await waitFor("the toggle request", async () =>
       (await seen()).some(([name, payload]) => name === "system-request" && payload === '"toggle"'),
     );
+    await waitIslandState(app.driver, "the island to open", { expanded: true });
   });
 
   test("a changed shortcut is stored and the old one no longer acts", async () => {
@@ -84,12 +72,13 @@ describe("system entry", { skip }, () => {
     const before = (await seen()).length;
     await key(rig.display, "super+alt+F9");
     await key(rig.display, "super+alt+F8");
-    // The toggle now opens the island too: only the requests matter here.
+    // The old combination is pressed first: had it acted, its request would come first.
     const requests = async () =>
       (await seen()).slice(before).filter(([name]) => name === "system-request");
     await waitFor("the request of the new shortcut", async () => (await requests()).length > 0);
     const events = await requests();
     assert.deepEqual(events, [["system-request", '"toggle"']]);
+    await waitIslandState(app.driver, "the new shortcut to close the island", { expanded: false });
   });
 
   test("launch at login writes the job and the autostart entry, and removes both", async () => {
@@ -170,7 +159,8 @@ describe("status item in a tray", { skip }, () => {
       if (exited) return true;
       await key(rig.display, "Up", "Return");
       return (
-        exited || (await recordedEvents(app)).some(([name]) => name === "storage-exit-request")
+        exited ||
+        (await recordedEvents(app.driver)).some(([name]) => name === "storage-exit-request")
       );
     });
     const exit = await within("pellora to save and exit", program.exited, 30_000);

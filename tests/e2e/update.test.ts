@@ -4,26 +4,28 @@
 // window saves, the folder is exchanged and the program restarts with the typed text intact.
 import assert from "node:assert/strict";
 import { cpSync, existsSync, readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { dataRoot } from "./lib/app.ts";
 import { attach, detach, switchToWindow, type Attached } from "./lib/driver.ts";
+import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { check, run } from "./lib/exec.ts";
 import {
   copyBundle,
   FeedServer,
   makeAuthority,
   pack,
+  PACK_DEADLINE,
   SigningKey,
   snapshot,
   type Authority,
 } from "./lib/feed.ts";
-import { clickAt, typeText } from "./lib/input.ts";
+import { clickAt } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
 import { binDir, launchPellora, pelloraBuilt, type Pellora } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
-import { waitForShown } from "./lib/views.ts";
+import { typeInEditor, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
 import { activeWindow } from "./lib/x11.ts";
 
@@ -43,33 +45,39 @@ type Status = {
   error: string;
 };
 
-// Keeps every "update-state" the page receives.
-const RECORD_STATES = `
-  const seen = (window.__updateStates ??= []);
-  const deliver = window.__pelloraEvent;
-  window.__pelloraEvent = (name, payload) => {
-    if (name === "update-state") seen.push(JSON.parse(payload));
-    deliver?.(name, payload);
-  };`;
-
+// The stored pages' text. A read that fails (the restarting program holds the database for a
+// moment) is no answer: it is tried again until the deadline.
 async function storedText(home: string): Promise<string> {
   const db = join(dataRoot(home), "pellora.db");
-  const ran = await run("sqlite3", ["-readonly", db, "SELECT search_text FROM pages"]);
-  return ran.code === 0 ? ran.stdout : "";
+  if (!existsSync(db)) return "";
+  return waitFor("a read of the stored pages", async () => {
+    const ran = await run("sqlite3", ["-readonly", db, "SELECT search_text FROM pages"]);
+    if (ran.code !== 0) throw new Error(ran.stderr.trim());
+    return ran.stdout;
+  });
 }
 
-// A tar.gz with one entry named `escape` beside the bundle's files.
+// A tar.gz of `folder` with one more entry, named `escape`, that points outside it. GNU tar
+// keeps such a name only with --absolute-names, and renames the payload file through --transform.
 async function escapingPackage(folder: string, out: string, escape: string): Promise<Buffer> {
-  const script = [
-    "import sys, tarfile, io",
-    "t = tarfile.open(sys.argv[1], 'w:gz', compresslevel=1)",
-    "t.add(sys.argv[2], arcname='.')",
-    "data = b'outside'",
-    "info = tarfile.TarInfo(sys.argv[3]); info.size = len(data)",
-    "t.addfile(info, io.BytesIO(data)); t.close()",
-  ].join("\n");
-  // The bundle's programs carry debug information: packing them takes a while on a busy machine.
-  await check("python3", ["-c", script, out, folder, escape], { timeoutMs: 120_000 });
+  const archive = out.replace(/\.gz$/, "");
+  const payload = "escape-payload";
+  writeFileSync(join(dirname(out), payload), "outside");
+  await check("tar", ["-cf", archive, "-C", folder, "."], PACK_DEADLINE);
+  await check(
+    "tar",
+    [
+      "-rf",
+      archive,
+      "--absolute-names",
+      `--transform=s|^${payload}$|${escape}|`,
+      "-C",
+      dirname(out),
+      payload,
+    ],
+    PACK_DEADLINE,
+  );
+  await check("gzip", ["-f", archive], PACK_DEADLINE);
   return readFileSync(out);
 }
 
@@ -153,6 +161,11 @@ describe("signed updates", { skip }, () => {
     feed.offer({ version: VERSION, url: address, signature, size });
   }
 
+  async function onMain() {
+    await switchToWindow(attached!.driver, "main");
+    return attached!.driver;
+  }
+
   // A click on the pill, which hangs from the top edge, opens the island on its editor.
   async function openIsland(): Promise<void> {
     const pid = await pellora.program.pid();
@@ -233,7 +246,7 @@ describe("signed updates", { skip }, () => {
 
     // The notes are still editable after every refusal.
     await openIsland();
-    await typeText(rig.display, "still editable");
+    await typeInEditor(rig.display, await onMain(), "still editable");
     await waitFor("the typed text in the database", async () =>
       (await storedText(rig.home)).includes("still editable"),
     );
@@ -250,7 +263,7 @@ describe("signed updates", { skip }, () => {
       size: good.length,
     });
     await switchToWindow(attached!.driver, "settings");
-    await attached!.driver.executeScript(RECORD_STATES);
+    await recordEvents(attached!.driver);
     const found = await status("update_check");
     assert.deepEqual(
       [found.phase, found.version, found.bytes],
@@ -258,9 +271,9 @@ describe("signed updates", { skip }, () => {
     );
     const ready = await status("update_download");
     assert.deepEqual([ready.phase, ready.downloaded], ["ready", good.length]);
-    const states = (await attached!.driver.executeScript(
-      "return window.__updateStates",
-    )) as Status[];
+    const states = (await recordedEvents(attached!.driver))
+      .filter(([name]) => name === "update-state")
+      .map(([, payload]) => JSON.parse(payload) as Status);
     const progress = states.filter((s) => s.phase === "downloading" && s.downloaded > 0);
     assert.ok(progress.length > 0, "progress was reported");
     assert.ok(progress.every((s) => s.downloaded < good.length));
@@ -290,7 +303,7 @@ describe("signed updates", { skip }, () => {
       attached!.driver.executeScript(`return document.documentElement.dataset.theme === "light";`),
     );
     await screenshot(rig.display, "update-notice-light");
-    await typeText(rig.display, text);
+    await typeInEditor(rig.display, attached!.driver, text);
     await screenshot(rig.display, "update-typed");
     await switchToWindow(attached!.driver, "settings");
     await attached!.driver.executeScript(

@@ -103,7 +103,9 @@ export function socketOf(display: Display): string {
 export async function stopDisplay(procs: Processes, display: Display): Promise<void> {
   if (display.composer) await procs.stop(display.composer);
   await procs.stop(display.windowManager);
-  await procs.stop(display.server);
+  // The server removes its socket as it ends; killed for overrunning a short grace on a loaded
+  // machine, it would leave it behind.
+  await procs.stop(display.server, 30_000);
   await waitFor("the X socket to disappear", () => !existsSync(socketOf(display)), {
     timeoutMs: 5_000,
   });

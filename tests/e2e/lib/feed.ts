@@ -84,7 +84,11 @@ export class SigningKey {
   }
 
   async sign(file: string, comment: string): Promise<string> {
-    await check("minisign", ["-S", "-s", join(this.dir, "key.sec"), "-m", file, "-t", comment]);
+    await check(
+      "minisign",
+      ["-S", "-s", join(this.dir, "key.sec"), "-m", file, "-t", comment],
+      PACK_DEADLINE,
+    );
     return readFileSync(`${file}.minisig`, "utf8");
   }
 }
@@ -95,9 +99,13 @@ export function copyBundle(from: string, to: string): void {
   for (const name of BUNDLE_NAMES) cpSync(join(from, name), join(to, name), { recursive: true });
 }
 
+// Packing the whole program takes a while on a loaded machine: the default helper deadline
+// would kill it half-way.
+export const PACK_DEADLINE = { timeoutMs: 180_000 };
+
 // The tar.gz of a folder's contents, as `make package` writes it.
 export async function pack(folder: string, out: string, extra: string[] = []): Promise<Buffer> {
-  await check("tar", ["-czf", out, ...extra, "-C", folder, "."]);
+  await check("tar", ["-czf", out, ...extra, "-C", folder, "."], PACK_DEADLINE);
   return readFileSync(out);
 }
 

@@ -2,7 +2,7 @@
 // the viewport, is turned into screen coordinates through its X window's client area.
 import { By, type WebDriver, type WebElement } from "selenium-webdriver";
 import type { Display } from "./display.ts";
-import { clickAt, key } from "./input.ts";
+import { clickAt, key, typeText } from "./input.ts";
 import { waitFor } from "./wait.ts";
 import { findWindows, geometry, title, type Geometry } from "./x11.ts";
 
@@ -84,5 +84,24 @@ export async function selectAllIn(display: Display, target: WebElement): Promise
        return f.selectionStart === 0 && f.selectionEnd === f.value.length;`,
       target,
     ),
+  );
+}
+
+const EDITOR_FOCUSED = "return document.activeElement?.closest('.ProseMirror') ? true : false;";
+const EDITOR_TEXT = "return document.querySelector('.ProseMirror')?.textContent ?? '';";
+
+// Types into the island's editor as its user would: once the caret is in it, and done when the
+// editor shows the text. The page hears the keys later than xdotool returns, so a step taken at
+// once (an exit, an update) could otherwise come before the last of them. `driver` must be on
+// the main window.
+export async function typeInEditor(
+  display: Display,
+  driver: WebDriver,
+  text: string,
+): Promise<void> {
+  await waitFor("the caret in the editor", () => driver.executeScript(EDITOR_FOCUSED));
+  await typeText(display, text);
+  await waitFor(`"${text}" in the editor`, async () =>
+    ((await driver.executeScript(EDITOR_TEXT)) as string).includes(text),
   );
 }
