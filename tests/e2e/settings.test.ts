@@ -401,7 +401,11 @@ describe("settings window", { skip }, () => {
     await switchToWindow(app.driver, "settings");
     const pid = await app.pellora.program.pid();
     win = await waitForShown(rig.display, pid, (w) => w.title === "Pellora · 设置", "settings");
-    const again = await app.driver.findElements(By.css("nav .category"));
+    // The restarted window shows its categories once its page has loaded.
+    const again = await waitFor("the categories after the restart", async () => {
+      const found = await app.driver.findElements(By.css("nav .category"));
+      return found.length > 2 ? found : undefined;
+    });
     await clickElement(rig.display, win.box, again[2]);
     const shown = await waitFor("the stored width", async () => {
       const text = await (await element(app.driver, "#setting-compact .range-value")).getText();
