@@ -15,7 +15,7 @@ constexpr std::uint64_t kMaxPixels = 64'000'000;
 constexpr std::uint64_t kMaxDecodeBytes = 320ull << 20;
 constexpr std::uint32_t kThumbnailSide = 256;
 
-Result<image::Raster> decode(std::string_view bytes, ImageFormat format) {
+Result<image::Raster> decode_as(std::string_view bytes, ImageFormat format) {
   auto decoder = format == ImageFormat::png    ? image::open_png(bytes, kMaxSide)
                  : format == ImageFormat::tiff ? image::open_tiff(bytes)
                                                : image::open_bmp(bytes);
@@ -35,6 +35,15 @@ Result<image::Raster> decode(std::string_view bytes, ImageFormat format) {
   if (!raster)
     return fail("图片数据不完整");
   return std::move(*raster);
+}
+
+// A TIFF stands for a PNG converted from it: whatever stops that conversion (bad bytes, a side
+// or a pixel count over the limits, a short strip) is the one TIFF message.
+Result<image::Raster> decode(std::string_view bytes, ImageFormat format) {
+  auto raster = decode_as(bytes, format);
+  if (!raster && format == ImageFormat::tiff)
+    return fail("TIFF 图片无效或过大");
+  return raster;
 }
 
 }  // namespace

@@ -179,7 +179,9 @@ TEST(Derived, ImagesThatDoNotDecode) {
   std::string truncated = good.substr(0, good.size() - 20);
   const std::pair<Snapshot, std::string> cases[] = {
       {Snapshot{{f("public.png", "not a png")}}, "图片格式无效"},
-      {Snapshot{{f("public.tiff", "tiff bytes")}}, "图片格式无效"},
+      {Snapshot{{f("public.tiff", "tiff bytes")}}, "TIFF 图片无效或过大"},
+      {Snapshot{{f("public.tiff", tiff(16'385, 1))}}, "TIFF 图片无效或过大"},
+      {Snapshot{{f("public.tiff", good)}}, "TIFF 图片无效或过大"},
       {Snapshot{{f("public.png", png(16'385, 1))}}, "图片格式无效"},
       {Snapshot{{f("public.png", resized_header(good, 8001, 8000))}}, "图片超过 6400 万像素"},
       {Snapshot{{f("public.png", resized_header(good, 8000, 8000))}}, "图片数据不完整"},
