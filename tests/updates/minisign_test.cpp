@@ -45,6 +45,16 @@ TEST_F(Signed, AcceptsThePackageSignedForItsVersion) {
   EXPECT_TRUE(verify("package bytes", signature, key_, "1.2.3", true));
 }
 
+// The comment is signed byte for byte: its own spaces count, the signature file's line ends don't.
+TEST_F(Signed, KeepsTheTrustedCommentExactlyAsSigned) {
+  auto signature = sign("package bytes", "version:1.2.3 file:pellora.tar.gz ");
+  EXPECT_TRUE(verify("package bytes", signature, key_, "1.2.3", true));
+  std::string crlf;
+  for (char c : signature)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_TRUE(verify("package bytes", crlf, key_, "1.2.3", true)) << "CRLF line ends";
+}
+
 TEST_F(Signed, RefusesEveryAlteredPart) {
   std::string data = "package bytes";
   auto signature = sign(data, "version:1.2.3");
