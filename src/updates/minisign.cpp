@@ -64,6 +64,12 @@ Updater<PublicKey> parse_public_key(std::string_view text) {
   if (all.empty())
     return updater_fail(ErrorKind::other, "no public key");
   auto bytes = base64(trim(all.back()));
+  // The feed settings keep the whole key file as one base64 text.
+  if (bytes && all.size() == 1 && bytes->size() != 42) {
+    std::string file(bytes->begin(), bytes->end());
+    if (file.starts_with(kUntrusted))
+      return parse_public_key(file);
+  }
   if (!bytes || bytes->size() != 42 || (*bytes)[0] != 'E' || (*bytes)[1] != 'd')
     return updater_fail(ErrorKind::other, "malformed public key");
   PublicKey key;
