@@ -39,12 +39,16 @@ std::string_view trim(std::string_view line) {
   return line;
 }
 
+// The non-blank lines without their line ends; other spaces stay, since the trusted comment is
+// signed byte for byte.
 std::vector<std::string_view> lines(std::string_view text) {
   std::vector<std::string_view> out;
   while (!text.empty()) {
     auto end = text.find('\n');
-    auto line = trim(text.substr(0, end));
-    if (!line.empty())
+    auto line = text.substr(0, end);
+    if (line.ends_with('\r'))
+      line.remove_suffix(1);
+    if (!trim(line).empty())
       out.push_back(line);
     if (end == std::string_view::npos)
       break;
@@ -59,7 +63,13 @@ Updater<PublicKey> parse_public_key(std::string_view text) {
   auto all = lines(text);
   if (all.empty())
     return updater_fail(ErrorKind::other, "no public key");
-  auto bytes = base64(all.back());
+  auto bytes = base64(trim(all.back()));
+  // The feed settings keep the whole key file as one base64 text.
+  if (bytes && all.size() == 1 && bytes->size() != 42) {
+    std::string file(bytes->begin(), bytes->end());
+    if (file.starts_with(kUntrusted))
+      return parse_public_key(file);
+  }
   if (!bytes || bytes->size() != 42 || (*bytes)[0] != 'E' || (*bytes)[1] != 'd')
     return updater_fail(ErrorKind::other, "malformed public key");
   PublicKey key;
@@ -72,8 +82,8 @@ Updater<Signature> parse_signature(std::string_view text) {
   auto all = lines(text);
   if (all.size() != 4 || !all[0].starts_with(kUntrusted) || !all[2].starts_with(kTrusted))
     return updater_fail(ErrorKind::invalid, "malformed signature text");
-  auto main = base64(all[1]);
-  auto global = base64(all[3]);
+  auto main = base64(trim(all[1]));
+  auto global = base64(trim(all[3]));
   if (!main || !global)
     return updater_fail(ErrorKind::invalid, "malformed base64 in the signature");
   if (main->size() != 74 || global->size() != 64 || (*main)[0] != 'E')

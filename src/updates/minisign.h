@@ -21,7 +21,8 @@ struct PublicKey {
   std::array<std::uint8_t, 32> key{};
 };
 
-// The key's base64 line, or the whole key file (its last line is the key).
+// The key's base64 line, the whole key file (its last line is the key), or that file's text
+// in base64, as the feed settings keep it.
 [[nodiscard]] Updater<PublicKey> parse_public_key(std::string_view text);
 
 struct Signature {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -43,6 +46,29 @@ class Signed : public ::testing::Test {
 TEST_F(Signed, AcceptsThePackageSignedForItsVersion) {
   auto signature = sign("package bytes", "version:1.2.3 file:pellora.tar.gz");
   EXPECT_TRUE(verify("package bytes", signature, key_, "1.2.3", true));
+}
+
+// The comment is signed byte for byte: its own spaces count, the signature file's line ends don't.
+TEST_F(Signed, KeepsTheTrustedCommentExactlyAsSigned) {
+  auto signature = sign("package bytes", "version:1.2.3 file:pellora.tar.gz ");
+  EXPECT_TRUE(verify("package bytes", signature, key_, "1.2.3", true));
+  std::string crlf;
+  for (char c : signature)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_TRUE(verify("package bytes", crlf, key_, "1.2.3", true)) << "CRLF line ends";
+}
+
+TEST_F(Signed, TakesTheKeyAsTheSettingsKeepIt) {
+  auto file = read_file(dir_ / "key.pub");
+  std::string encoded(sodium_base64_ENCODED_LEN(file.size(), sodium_base64_VARIANT_ORIGINAL), 0);
+  sodium_bin2base64(encoded.data(), encoded.size(),
+                    reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  encoded.resize(std::strlen(encoded.c_str()));
+  auto key = parse_public_key(encoded);
+  ASSERT_TRUE(key) << encoded;
+  EXPECT_TRUE(verify("package bytes", sign("package bytes", "version:1.2.3"), *key, "1.2.3", true));
+  EXPECT_FALSE(parse_public_key(encoded.substr(4))) << "a damaged key";
 }
 
 TEST_F(Signed, RefusesEveryAlteredPart) {

@@ -48,7 +48,18 @@ function setup(options: { expanded?: boolean; fail?: string } = {}) {
     window.dispatchEvent(
       new CustomEvent("pellora-file-drag", { detail: { phase, x: 5, y: 5, ticket } }),
     );
-  return { statuses, inserted, moves, host, editor, stop, at, native, current: () => current };
+  return {
+    statuses,
+    inserted,
+    moves,
+    host,
+    editor,
+    stop,
+    at,
+    native,
+    controller,
+    current: () => current,
+  };
 }
 
 describe("drop controller", () => {
@@ -68,6 +79,28 @@ describe("drop controller", () => {
     ]);
     expect(t.moves).toEqual([true]);
     expect(t.statuses.at(-1)).toMatchObject({ phase: "idle", message: "" });
+    t.stop();
+  });
+
+  it("an update lets go of files being dragged in, but not of an insertion under way", async () => {
+    const t = setup();
+    t.at("text");
+    t.native("over");
+    t.controller.cancelDragging();
+    expect(t.controller.active).toBe(false);
+    expect(t.statuses.at(-1)).toMatchObject({ phase: "idle" });
+
+    let finish = () => {};
+    vi.mocked(t.host.import).mockImplementationOnce(
+      () => new Promise((resolve) => (finish = () => resolve([]))),
+    );
+    t.native("drop", "T9");
+    await vi.waitFor(() => expect(t.host.import).toHaveBeenCalled());
+    t.controller.cancelDragging();
+    expect(t.controller.active).toBe(true);
+    finish();
+    await vi.runAllTimersAsync();
+    expect(t.controller.active).toBe(false);
     t.stop();
   });
 

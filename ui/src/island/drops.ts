@@ -139,6 +139,11 @@ export class DropController {
     return before;
   }
 
+  // Files still being dragged in are let go; an insertion under way runs to its end.
+  cancelDragging(): void {
+    if (this.session?.phase === "dragging") this.cancel();
+  }
+
   get active(): boolean {
     return this.session !== null;
   }

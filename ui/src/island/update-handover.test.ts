@@ -86,4 +86,18 @@ describe("update hand-over", () => {
     await Promise.all([first, second]);
     expect(host.named("update_saved").map((c) => c.args)).toEqual([{ id: 2, saved: true }]);
   });
+
+  it("lets go of a drop being dragged in and waits for one being inserted", async () => {
+    const { host, session } = await started();
+    let inserting = true;
+    const busy = vi.fn(() => inserting);
+    const cancelDrag = vi.fn();
+    const done = prepareUpdate(session, 4, { busy, cancelDrag });
+    await vi.waitFor(() => expect(busy.mock.calls.length).toBeGreaterThan(2));
+    expect(cancelDrag).toHaveBeenCalledOnce();
+    expect(host.named("update_saved")).toHaveLength(0);
+    inserting = false;
+    await done;
+    expect(host.named("update_saved").map((c) => c.args)).toEqual([{ id: 4, saved: true }]);
+  });
 });

@@ -11,12 +11,19 @@ const POLL_MS = 40;
 
 const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-// `busy` reports the view's own work that the session doesn't see: drops, imports, queued
-// collections.
+// The view's own work that the session doesn't see: a drop being dragged in is cancelled, and
+// `busy` holds the hand-over while a drop, an import or a queued collection still runs.
+export interface HandoverWork {
+  busy: () => boolean;
+  cancelDrag: () => void;
+}
+
+const idle: HandoverWork = { busy: () => false, cancelDrag: () => {} };
+
 export async function prepareUpdate(
   session: IslandSession,
   id: number,
-  busy: () => boolean = () => false,
+  work: HandoverWork = idle,
 ): Promise<void> {
   session.handover = id;
   armTracking();
@@ -27,7 +34,8 @@ export async function prepareUpdate(
     const store = session.store;
     if (!store || session.exiting) throw new Error("no page store");
     store.pause();
-    while (current() && unsettled(session, busy)) await pause(POLL_MS);
+    work.cancelDrag();
+    while (current() && unsettled(session, work.busy)) await pause(POLL_MS);
     if (!current()) return;
     session.editor?.setReadOnly(true);
     await store.flush();
