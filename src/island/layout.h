@@ -73,19 +73,12 @@ struct Layout {
   std::vector<std::string> monitors;
   std::uint64_t generation = 0;
   std::optional<Info> motion;
-
-  static constexpr auto json_fields() {
-    return std::tuple{json::field("hwnd", &Layout::hwnd),
-                      json::field("geometry", &Layout::geometry),
-                      json::field("scale", &Layout::scale),
-                      json::field("x", &Layout::x),
-                      json::field("y", &Layout::y),
-                      json::field("monitor", &Layout::monitor),
-                      json::field("monitors", &Layout::monitors),
-                      json::field("generation", &Layout::generation),
-                      json::field("motion", &Layout::motion)};
-  }
 };
+
+// Written by hand because "motion" is left out, not written as null, when a layout has none
+// (the lab prototype's layouts).
+Status json_read(const json::Value& value, Layout& layout);
+void json_write(std::string& out, const Layout& layout);
 
 // How a newly published layout differs from the stored one.
 struct LayoutChange {

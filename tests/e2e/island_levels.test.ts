@@ -34,7 +34,7 @@ describe("island lab levels", { skip }, () => {
       return answer.status === 200 ? JSON.parse(answer.text) : undefined;
     });
     assert.equal(first.geometry.expanded, false);
-    assert.ok(first.motion == null, "no motion at this level");
+    assert.ok(!("motion" in first), "no motion key at this level");
 
     const opened = await callHost(driver, "configure_island", { edge: "left", expanded: true });
     assert.equal(opened.status, 200, opened.text);
@@ -42,7 +42,18 @@ describe("island lab levels", { skip }, () => {
     assert.equal(layout.geometry.edge, "left");
     assert.equal(layout.geometry.expanded, true);
     assert.ok(layout.generation > first.generation);
+    await waitFor("the view open at the left", async () =>
+      driver.executeScript("return document.querySelector('.round-close') !== null"),
+    );
     await screenshot(rig!.display, "island-level-01-left");
+    // The view sends this level no motion action, and its control row fits in the window.
+    const view = (await driver.executeScript(`
+      const close = document.querySelector(".round-close").getBoundingClientRect();
+      return { bottom: close.bottom, height: window.innerHeight,
+               error: document.querySelector(".island-error")?.textContent ?? "" };
+    `)) as { bottom: number; height: number; error: string };
+    assert.doesNotMatch(view.error, /--poc-0/);
+    assert.ok(view.bottom <= view.height, JSON.stringify(view));
 
     const refusals: [string, unknown, string][] = [
       ["configure_island", { edge: "top", expanded: false, monitor: 7 }, "Monitor unavailable"],

@@ -171,6 +171,10 @@ export interface Commands {
   settings_open: { args: { section: string; pageId?: string }; result: null };
   island_layout: { args: None; result: IslandLayout };
   motion_action: { args: { action: MotionAction }; result: null };
+  configure_island: {
+    args: { edge: string; expanded: boolean; monitor?: number };
+    result: IslandLayout;
+  };
   lifecycle_status: { args: None; result: LifecycleStatus };
   lifecycle_saved: { args: { token: number }; result: null };
   lifecycle_idle: { args: None; result: null };

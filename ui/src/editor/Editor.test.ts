@@ -50,6 +50,17 @@ describe("editor component", () => {
     expect(editable.textContent).toBe("page amore");
   });
 
+  it("keeps blocks appended by separate calls together, before the trailing paragraph", () => {
+    const { api, reported } = mountEditor({ a: doc(p("list")) });
+    const rule = { type: "horizontalRule" };
+    api.appendBlocks("a", [rule]);
+    api.appendBlocks("a", [rule]);
+    const types = reported.at(-1)?.[1].content?.map((node) => node.type);
+    expect(types).toEqual(["paragraph", "horizontalRule", "horizontalRule", "paragraph"]);
+    api.appendBlocks("a", [p("after")]);
+    expect(reported.at(-1)?.[1].content?.at(-1)?.content?.[0]?.text).toBe("after");
+  });
+
   it("passes an Escape it does not use to the island", () => {
     const { api, onescape } = mountEditor({ a: doc(p("x")) });
     const event = new KeyboardEvent("keydown", { key: "Escape" });

@@ -32,6 +32,21 @@ interface Kept {
   scroll: number;
 }
 
+// Where appended blocks go: cards, images and rules go before the empty paragraph that the
+// editor keeps after a last card or image, so that those appended one call at a time stay
+// together; text goes at the very end.
+export function appendAt(doc: PmNode, added: Fragment): number {
+  let blocks = added.childCount > 0;
+  added.forEach((node) => (blocks &&= !node.isTextblock));
+  if (!blocks) return doc.content.size;
+  const last = doc.lastChild;
+  const before = doc.childCount > 1 ? doc.child(doc.childCount - 2) : null;
+  const trailing = last?.type.name === "paragraph" && last.childCount === 0;
+  return trailing && before && !before.isTextblock
+    ? doc.content.size - last.nodeSize
+    : doc.content.size;
+}
+
 export class PageStates {
   private readonly kept = new Map<string, Kept>();
   private editor: Editor | null = null;
@@ -93,7 +108,7 @@ export class PageStates {
   prepareAppend(pageId: string, nodes: JsonNode[]): JsonNode {
     const state = this.preparePage(pageId);
     const added = Fragment.fromArray(nodes.map((n) => state.schema.nodeFromJSON(n)));
-    const doc = state.schema.topNodeType.create(null, state.doc.content.append(added));
+    const doc = state.tr.insert(appendAt(state.doc, added), added).doc;
     doc.check();
     return doc.toJSON() as JsonNode;
   }
@@ -125,7 +140,7 @@ export class PageStates {
         ? identifyDocument({ type: "doc", content: accepted }).content!
         : accepted;
       const content: PmNode[] = identified.map((n) => editor.schema.nodeFromJSON(n));
-      const from = target.position ?? state.doc.content.size;
+      const from = target.position ?? appendAt(state.doc, Fragment.fromArray(content));
       const to = target.end ?? from;
       this.commit(target.pageId, closeHistory(state.tr).replaceWith(from, to, content));
     }

@@ -14,7 +14,22 @@ afterEach(() => {
 });
 
 const rect = (x: number, y: number, width: number, height: number) => ({ x, y, width, height });
-const layout = (generation: number, expanded: boolean): IslandLayout => ({
+// A normal run's motion record; the lab's fixed prototype publishes none.
+const motionInfo = {
+  transitionId: 1,
+  active: false,
+  floating: false,
+  gesture: false,
+  snapEdge: null,
+  openness: 1,
+  safeTop: 0,
+  contentWidth: 400,
+  contentHeight: 300,
+  material: "black",
+  requestedMaterial: "black",
+  memory: null,
+};
+const layout = (generation: number, expanded: boolean, springs = true): IslandLayout => ({
   generation,
   geometry: {
     edge: "top",
@@ -26,7 +41,7 @@ const layout = (generation: number, expanded: boolean): IslandLayout => ({
     close: expanded ? rect(370, 8, 22, 22) : null,
     controlOpacity: 1,
   },
-  motion: null,
+  motion: springs ? motionInfo : null,
 });
 const page = (pageId: string): Page => ({
   pageId,
@@ -36,7 +51,7 @@ const page = (pageId: string): Page => ({
   document: { type: "doc", content: [] },
 });
 
-function islandHost(expanded = true) {
+function islandHost(expanded = true, springs = true) {
   return fakeHost({
     storage_index: () => ({
       pages: ["a", "b"].map((id) => ({ pageId: id, title: `title ${id}`, summary: "" })),
@@ -49,8 +64,9 @@ function islandHost(expanded = true) {
       return { requestId, pageId: p.pageId, revision: p.revision };
     },
     storage_settings: () => null,
-    island_layout: () => layout(1, expanded),
+    island_layout: () => layout(1, expanded, springs),
     motion_action: () => null,
+    configure_island: (args) => layout(2, (args as { expanded: boolean }).expanded, false),
     system_ready: () => null,
     agent_ready: () => null,
     lifecycle_status: () => ({
@@ -151,5 +167,21 @@ describe("island view", () => {
     host.emit("link-prompt", status(5, "none"));
     flushSync();
     expect(prompt()).toBeNull();
+  });
+
+  it("in the fixed prototype closes by placing the island and sends no motion action", async () => {
+    const host = islandHost(true, false);
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(host.named("system_ready")).toHaveLength(1));
+    const close = document.querySelector<HTMLButtonElement>(".round-close")!;
+    close.dispatchEvent(new Event("pointerenter"));
+    close.click();
+    await vi.waitFor(() =>
+      expect(host.named("configure_island").map((c) => c.args)).toEqual([
+        { edge: "top", expanded: false },
+      ]),
+    );
+    expect(host.named("motion_action")).toEqual([]);
+    expect(document.querySelector(".island-error")).toBeNull();
   });
 });

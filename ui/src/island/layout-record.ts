@@ -15,6 +15,8 @@ export interface Geometry {
   pager: Rect | null;
   close: Rect | null;
   controlOpacity: number;
+  // Closed polygons of [x, y] points: the body outline first, then the pager and close.
+  contours?: number[][][];
 }
 
 export interface Motion {
