@@ -137,6 +137,11 @@ export interface Commands {
   };
   files_choose: { args: { referenceOnly: boolean }; result: FileInput | null };
   files_paste: { args: { ticket?: string }; result: FileInput | null };
+  clipboard_has_files: { args: None; result: boolean };
+  collect_snapshot: {
+    args: { sequence: number };
+    result: { text: string; html: string; images: ImportedImage[] };
+  };
   preview_open: { args: { id: string }; result: null };
   preview_current: { args: None; result: { token: number; width: number; height: number } };
   preview_prepare: { args: None; result: PreviewLayout };
