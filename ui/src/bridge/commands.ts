@@ -188,6 +188,7 @@ export interface Commands {
   agent_query: { args: AgentQuery; result: AgentListing };
   agent_document: { args: { id: string; deleted: boolean }; result: AgentDocument | null };
   link_status: { args: None; result: LinkPromptStatus };
+  link_collection_done: { args: None; result: null };
   link_click: { args: { generation: number; action: LinkClick }; result: null };
   clipboard_ready: { args: None; result: ClipSession | null };
   clipboard_show: { args: { session: number; advance: number; animate: boolean }; result: null };
@@ -308,6 +309,7 @@ export interface Events {
   "organization-request": { id: number; change: Change };
   "shell-outside-click": number;
   "system-request": string;
+  "system-collect-request": number;
   "shell-return-focus": null;
   "shell-capture-focus": null;
   "lifecycle-state": LifecycleStatus;
