@@ -1,6 +1,7 @@
 // The clipboard into the note with real keys: Ctrl+V of a copied screenshot (which the web view
 // hands over blank) inserts the picture, and the collect shortcut places a copied text in a new
 // page at the end of the list.
+import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
@@ -68,6 +69,33 @@ describe("clipboard into the note", { skip }, () => {
       ),
     );
     await screenshot(rig.display, "collect-pasted-screenshot");
+  });
+
+  test("cut and paste keeps the picture; foreign HTML leaves only clean text", async () => {
+    const { driver } = app;
+    const html = () =>
+      driver.executeScript<string>("return document.querySelector('.note-editor').innerHTML");
+    await key(rig.display, "ctrl+a");
+    await key(rig.display, "ctrl+x");
+    await waitFor("the note emptied", async () => !(await html()).includes("note-image"));
+    await key(rig.display, "ctrl+v");
+    await waitFor("the picture back from our own copy", async () =>
+      driver.executeScript<boolean>(
+        "const i = document.querySelector('.note-image img'); return !!i && i.complete && i.naturalWidth > 0",
+      ),
+    );
+    const foreign =
+      '<p>safe <a href="javascript:alert(1)">link</a><script>window.hit=1</script>' +
+      '<img src="http://192.0.2.1/x.png" onerror="window.hit=2">tail</p>';
+    await owning(xclipCopy(rig, "text/html", foreign));
+    await key(rig.display, "ctrl+v");
+    await waitFor("the foreign text pasted", async () => (await html()).includes("tail"));
+    const after = await html();
+    assert.ok(!after.includes("<script"), after);
+    assert.ok(!after.includes("javascript:"), after);
+    assert.ok(!after.includes("192.0.2.1"), after);
+    assert.equal(await driver.executeScript("return window.hit ?? null"), null);
+    await screenshot(rig.display, "collect-foreign-html");
   });
 
   test("the collect shortcut puts the copied text in a new page", async () => {
