@@ -172,9 +172,14 @@ int run(std::vector<std::string> args) {
   if (shell::island_lifecycle_enabled(services.args)) {
     services.lifecycle = std::make_unique<island::lifecycle::Service>(
         *services.motion, *services.desktop, agent_start,
-        island::lifecycle::Neighbours{.hidden_changed = [&services](bool hidden) {
-          services.system.update_menu(std::nullopt, hidden);
-        }});
+        island::lifecycle::Neighbours{
+            .hidden_changed = [&services, was_hidden = false](bool hidden) mutable {
+              services.system.update_menu(std::nullopt, hidden);
+              // The island hiding takes the image preview with it, without returning focus.
+              if (hidden && !was_hidden && services.preview)
+                services.preview->request_close(false);
+              was_hidden = hidden;
+            }});
     island::lifecycle::register_commands(services.commands, *services.lifecycle, *services.desktop);
   }
   island::register_commands(
