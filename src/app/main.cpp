@@ -172,7 +172,13 @@ int run(std::vector<std::string> args) {
   if (shell::island_lifecycle_enabled(services.args)) {
     island::lifecycle::Neighbours neighbours{
         .hidden_changed =
-            [&services](bool hidden) { services.system.update_menu(std::nullopt, hidden); },
+            [&services, was_hidden = false](bool hidden) mutable {
+              services.system.update_menu(std::nullopt, hidden);
+              // The island hiding takes the image preview with it, without returning focus.
+              if (hidden && !was_hidden && services.preview)
+                services.preview->request_close(false);
+              was_hidden = hidden;
+            },
         .pressed_outside =
             [&services] {
               if (services.clipboard_window)

@@ -57,8 +57,23 @@ Result<json::Value> files_paste(FileCommands& services, std::string_view label,
     return json::Value(nullptr);
   // Read now, so a copy made while this waits for the slot fails the read instead.
   const std::uint64_t sequence = native.clipboard_sequence();
-  return receive_holding_slot(
+  auto listed = receive_holding_slot(
       services, [&] { return native.clipboard_files(sequence); }, false, "拖放已取消");
+  if (!listed || !listed->is_null() || !native.clipboard_image)
+    return listed;
+  // No file list: a copied picture (a screenshot) reaches the page only through the host.
+  auto picture = native.clipboard_image(sequence);
+  if (!picture)
+    return fail(std::move(picture).error());
+  if (!*picture)
+    return json::Value(nullptr);
+  auto permit = services.slot.take();
+  if (!permit)
+    return fail("拖放已取消");
+  auto input = receive_picture(services.road, std::move(**picture));
+  if (!input)
+    return fail(std::move(input).error());
+  return to_json(*input);
 }
 
 Result<json::Value> files_choose(FileCommands& services, std::string_view label,

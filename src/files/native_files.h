@@ -27,6 +27,8 @@ struct NativeFiles {
   // The clipboard's change count now, and its file list as of that count (none without one).
   std::function<std::uint64_t()> clipboard_sequence;
   std::function<Result<std::optional<Paths>>(std::uint64_t sequence)> clipboard_files;
+  // The clipboard's PNG picture as of that count (a screenshot), none without one.
+  std::function<Result<std::optional<std::string>>(std::uint64_t sequence)> clipboard_image;
 };
 
 // Native answers: none is an incomplete list, "" nothing chosen, else a JSON array of strings.

@@ -31,6 +31,16 @@ Result<std::optional<Input>> receive(Road& road, const PathSource& source, bool 
                       });
 }
 
+Result<Input> receive_picture(Road& road, std::string bytes) {
+  auto permit = road.lease.read();
+  if (!permit)
+    return fail(std::move(permit).error());
+  std::vector<Attachment> attachments;
+  attachments.emplace_back(ImageAttachment{.path = "", .bytes = std::move(bytes)});
+  return storage::run(road.store, std::move(*permit),
+                      [&](storage::Repository& repo) { return store(repo, attachments); });
+}
+
 Result<std::vector<storage::files::FileRef>> resolve_files(Road& road,
                                                            const std::vector<std::string>& ids,
                                                            bool restricted) {

@@ -32,6 +32,9 @@ using PathSource = std::function<Result<std::optional<Paths>>()>;
 [[nodiscard]] Result<std::optional<Input>> receive(Road& road, const PathSource& source,
                                                    bool reference_only);
 
+// One picture's bytes (a pasted screenshot) stored as an image node; the caller holds the slot.
+[[nodiscard]] Result<Input> receive_picture(Road& road, std::string bytes);
+
 // The records of `ids` in order, `available` telling whether each file opens now. A restricted
 // caller (any window but "main") may only see files that some page still references.
 [[nodiscard]] Result<std::vector<storage::files::FileRef>> resolve_files(

@@ -137,6 +137,11 @@ export interface Commands {
   };
   files_choose: { args: { referenceOnly: boolean }; result: FileInput | null };
   files_paste: { args: { ticket?: string }; result: FileInput | null };
+  clipboard_has_files: { args: None; result: boolean };
+  collect_snapshot: {
+    args: { sequence: number };
+    result: { text: string; html: string; images: ImportedImage[] };
+  };
   preview_open: { args: { id: string }; result: null };
   preview_current: { args: None; result: { token: number; width: number; height: number } };
   preview_prepare: { args: None; result: PreviewLayout };
@@ -187,6 +192,7 @@ export interface Commands {
   agent_query: { args: AgentQuery; result: AgentListing };
   agent_document: { args: { id: string; deleted: boolean }; result: AgentDocument | null };
   link_status: { args: None; result: LinkPromptStatus };
+  link_collection_done: { args: None; result: null };
   link_click: { args: { generation: number; action: LinkClick }; result: null };
   clipboard_ready: { args: None; result: ClipSession | null };
   clipboard_show: { args: { session: number; advance: number; animate: boolean }; result: null };
@@ -307,6 +313,7 @@ export interface Events {
   "organization-request": { id: number; change: Change };
   "shell-outside-click": number;
   "system-request": string;
+  "system-collect-request": number;
   "shell-return-focus": null;
   "shell-capture-focus": null;
   "lifecycle-state": LifecycleStatus;

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { deferred, fakeHost } from "../bridge/test-host";
 import { collectionDocument } from "./collect";
 import { pageForSave, FOREIGN_IMAGE, type ColourReader } from "./convert";
-import { fileModule, importImages } from "./files";
+import { fileModule, importImages, pastedFiles } from "./files";
 import { doc, p } from "./testing/editor";
 
 afterEach(() => vi.unstubAllGlobals());
@@ -52,6 +52,22 @@ describe("image import", () => {
     const out = fileModule.uniqueFiles(page, [card("r1"), card("r2"), p("y"), card("r2")]);
     expect(out.accepted).toEqual([card("r2"), p("y")]);
     expect(out.duplicates).toEqual(["r1", "r2"]);
+  });
+
+  it("asks the host for a paste the web view handed over blank", () => {
+    const transfer = (types: string[], data: Record<string, string>, files: File[] = []) =>
+      ({
+        types,
+        items: files.map((file) => ({ kind: "file", getAsFile: () => file })),
+        getData: (type: string) => data[type] ?? "",
+      }) as unknown as DataTransfer;
+    const png = image("a.png");
+    expect(pastedFiles(transfer(["Files"], {}, [png]))).toEqual([png]);
+    // A screenshot: no types, no text.
+    expect(pastedFiles(transfer([], {}))).toEqual([]);
+    // Plain text arrives with empty types but readable data: a normal paste.
+    expect(pastedFiles(transfer([], { "text/plain": "hi" }))).toBeNull();
+    expect(pastedFiles(transfer(["text/html"], { "text/html": "<b>x</b>" }))).toBeNull();
   });
 });
 

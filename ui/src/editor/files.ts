@@ -163,8 +163,13 @@ export function transferFiles(transfer: DataTransfer | null): File[] {
 }
 
 // The files of a paste that carries some (this window's own copies never count), else null.
+// A paste with no types and no text is a picture or files the web view would not hand over
+// (a screenshot): an empty list, so that the host's pasteboard is asked.
 export function pastedFiles(data: DataTransfer | null): File[] | null {
   if (!data || isOwnCopy(data.getData("text/html"))) return null;
   const files = transferFiles(data);
-  return files.length > 0 || data.types.includes("Files") ? files : null;
+  if (files.length > 0 || data.types.includes("Files")) return files;
+  const blank =
+    data.types.length === 0 && !data.getData("text/plain") && !data.getData("text/html");
+  return blank ? [] : null;
 }

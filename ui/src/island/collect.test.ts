@@ -1,0 +1,101 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
+import { COLLECT_CHANGED, COLLECT_REFUSED, Collector } from "./collect";
+import type { EditorApi } from "./editor-api";
+import type { Page } from "./records";
+import { IslandSession } from "./session";
+
+const page = (pageId: string): Page => ({
+  pageId,
+  schemaVersion: 1,
+  revision: 1,
+  title: pageId,
+  document: { type: "doc", content: [{ type: "paragraph" }] },
+});
+
+afterEach(() => vi.unstubAllGlobals());
+
+async function setup(snapshot: () => unknown) {
+  const host = fakeHost({
+    storage_index: () => ({
+      pages: [{ pageId: "a", title: "a", summary: "" }],
+      settings: { currentPage: "a", theme: "system" },
+      warning: null,
+    }),
+    storage_page: () => page("a"),
+    storage_save: (args) => {
+      const { requestId, page: p } = args as { requestId: string; page: Page };
+      return { requestId, pageId: p.pageId, revision: p.revision };
+    },
+    storage_settings: () => null,
+    collect_snapshot: snapshot,
+    system_action: () => true,
+    link_collection_done: () => null,
+    lifecycle_idle: () => null,
+  });
+  const session = new IslandSession();
+  await session.start();
+  const editor = {
+    activatePage: vi.fn(),
+    setReadOnly: vi.fn(),
+    focus: vi.fn(),
+    canSwitch: () => true,
+    isImporting: () => false,
+  } as unknown as EditorApi;
+  const notices: string[] = [];
+  const collector = new Collector({
+    session,
+    editor: async () => editor,
+    busy: () => false,
+    notice: (text) => notices.push(text),
+    rendered: async () => {},
+  });
+  return { host, session, editor, notices, collector };
+}
+
+describe("quick collection", () => {
+  it("places the copied text in a new current page and shows the island", async () => {
+    const { host, session, editor, collector } = await setup(() => ({
+      text: "copied words",
+      html: "",
+      images: [],
+    }));
+    await collector.request(41);
+    expect(host.named("collect_snapshot")[0]?.args).toEqual({ sequence: 41 });
+    const nav = session.navigator!;
+    expect(nav.items).toHaveLength(2);
+    const added = nav.items[1]!.pageId;
+    expect(nav.current).toBe(added);
+    expect(JSON.stringify(session.store!.page(added)!.document)).toContain("copied words");
+    expect(editor.activatePage).toHaveBeenCalledWith(added);
+    expect(editor.focus).toHaveBeenCalled();
+    expect(editor.setReadOnly).toHaveBeenLastCalledWith(false);
+    expect(host.named("system_action")[0]?.args).toEqual({ action: "reveal" });
+    expect(host.named("link_collection_done")).toHaveLength(1);
+  });
+
+  it("adds nothing when refused, failed or overtaken, and says why", async () => {
+    const slow = deferred<unknown>();
+    let answer: () => unknown = () => slow.promise;
+    const { host, session, notices, collector } = await setup(() => answer());
+    session.switching = true;
+    await collector.request(1);
+    expect(notices.at(-1)).toBe(COLLECT_REFUSED);
+    session.switching = false;
+
+    // Another action moves the epoch while the host reads the clipboard.
+    const running = collector.request(2);
+    session.epoch += 1;
+    slow.resolve({ text: "late", html: "", images: [] });
+    await running;
+    expect(notices.at(-1)).toBe(COLLECT_CHANGED);
+
+    answer = () => {
+      throw new HostFailure("剪贴板为空或没有可收集的文字、图片");
+    };
+    await collector.request(3);
+    expect(notices.at(-1)).toBe("剪贴板为空或没有可收集的文字、图片");
+    expect(session.navigator!.items).toHaveLength(1);
+    expect(host.named("link_collection_done")).toHaveLength(3);
+  });
+});
