@@ -281,9 +281,10 @@ TEST_F(Capture, QuiesceAbandonsStuckWorkAndNestsWithResume) {
 TEST_F(Capture, AFullQueueRefusesAndReportsBusy) {
   std::unique_lock hold(service_->history_lock());
   copy_and_capture(text("first"));
-  // The reader holds the first capture; sixteen more fill the queue.
+  // Notices of the same copy: the reader, however far it got, waits at the held lock with a
+  // current capture, so sixteen queued captures fill the queue and the next is refused.
   for (int i = 0; i < 17; ++i)
-    copy_and_capture(text("burst " + std::to_string(i)));
+    service_->changed();
   EXPECT_GE(service_->status().skipped, 1u);
   EXPECT_EQ(service_->status().error, "剪贴板采集繁忙，部分复制未记录");
   hold.unlock();
