@@ -132,6 +132,20 @@ Status read_record(const Value& v, T& out) {
   return status;
 }
 
+// A record read that also refuses any key its fields don't name.
+template <class T>
+Status read_record_strict(const Value& v, T& out) {
+  if (!v.is_object())
+    return mismatch(v, "an object");
+  for (const auto& [key, item] : v.as_object()) {
+    const bool known =
+        std::apply([&](const auto&... f) { return ((f.key == key) || ...); }, T::json_fields());
+    if (!known)
+      return fail("unknown field `" + key + "`");
+  }
+  return read_record(v, out);
+}
+
 template <class T>
 void write_record(std::string& out, const T& value) {
   out.push_back('{');

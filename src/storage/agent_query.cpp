@@ -77,18 +77,7 @@ std::string statement(std::size_t terms, bool link, std::uint32_t offset, std::u
 }  // namespace
 
 Status json_read(const json::Value& value, Overlay& overlay) {
-  if (!value.is_object())
-    return json::mismatch(value, "an object");
-  static constexpr std::array<std::string_view, 5> kKeys{"pageId", "title", "text", "revision",
-                                                         "files"};
-  for (const auto& [key, item] : value.as_object()) {
-    bool known = false;
-    for (auto k : kKeys)
-      known = known || k == key;
-    if (!known)
-      return fail("unknown field `" + key + "`");
-  }
-  return json::detail::read_record(value, overlay);
+  return json::detail::read_record_strict(value, overlay);
 }
 
 void json_write(std::string& out, const Overlay& overlay) {
@@ -115,24 +104,19 @@ Result<Listing> query_pages(Repository& repo, std::string_view query, std::strin
   for (std::size_t i = 0; i < terms.size(); ++i)
     select->bind(static_cast<int>(i) + (link ? 4 : 3), terms[i]);
   Listing out;
-  while (true) {
-    auto row = select->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      break;
-    if (out.items.size() == limit) {
-      out.more = true;
-      out.next_offset = offset + limit;
-      break;
-    }
-    const Statement& s = *select;
+  auto more = read_page(*select, limit, [&](const Statement& s) {
     out.items.push_back({.page_id = s.text(0),
                          .title = s.text(1),
                          .summary = link ? search::snippet(s.view(2), terms)
                                          : std::string(text::prefix(s.view(2), kSummaryChars)),
                          .revision = static_cast<std::uint64_t>(s.integer(3)),
                          .state = s.text(4)});
+  });
+  if (!more)
+    return fail(more.error());
+  if (*more) {
+    out.more = true;
+    out.next_offset = offset + limit;
   }
   return out;
 }

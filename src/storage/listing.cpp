@@ -41,17 +41,7 @@ Result<Listing> list(Repository& repo, std::string_view state, std::string_view 
   if (!query.empty())
     select->bind(2, text::lower(query).value_or(std::string(query)));
   Listing out;
-  while (true) {
-    auto row = select->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      break;
-    if (out.items.size() == kPageSize) {
-      out.more = true;
-      break;
-    }
-    const Statement& s = *select;
+  auto more = read_page(*select, kPageSize, [&](const Statement& s) {
     Entry entry{.page_id = s.text(0),
                 .title = s.text(1),
                 .summary = std::string(text::prefix(s.view(2), kSummaryChars)),
@@ -62,7 +52,10 @@ Result<Listing> list(Repository& repo, std::string_view state, std::string_view 
     if (!s.is_null(6))
       entry.thumbnail = s.text(6);
     out.items.push_back(std::move(entry));
-  }
+  });
+  if (!more)
+    return fail(more.error());
+  out.more = *more;
   return out;
 }
 

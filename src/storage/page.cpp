@@ -39,18 +39,7 @@ bool coordinate(double v) {
 }  // namespace
 
 Status json_read(const json::Value& value, Page& page) {
-  if (!value.is_object())
-    return json::mismatch(value, "an object");
-  static constexpr std::array<std::string_view, 5> kKeys{"pageId", "schemaVersion", "revision",
-                                                         "title", "document"};
-  for (const auto& [key, item] : value.as_object()) {
-    bool known = false;
-    for (auto k : kKeys)
-      known = known || k == key;
-    if (!known)
-      return fail("unknown field `" + key + "`");
-  }
-  return json::detail::read_record(value, page);
+  return json::detail::read_record_strict(value, page);
 }
 
 void json_write(std::string& out, const Page& page) {

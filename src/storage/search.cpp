@@ -87,22 +87,16 @@ Result<Results> note_search(Repository& repo, std::string_view query, bool archi
     select->bind(static_cast<int>(i + 1), terms[i]);
   Results out;
   std::vector<std::string> texts;
-  while (true) {
-    auto row = select->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      break;
-    if (out.items.size() == kPageSize) {
-      out.more = true;
-      break;
-    }
-    out.items.push_back({.page_id = select->text(0),
-                         .title = select->text(1),
-                         .revision = static_cast<std::uint64_t>(select->integer(3)),
-                         .state = select->text(4)});
-    texts.push_back(select->text(2));
-  }
+  auto more = read_page(*select, kPageSize, [&](const Statement& s) {
+    out.items.push_back({.page_id = s.text(0),
+                         .title = s.text(1),
+                         .revision = static_cast<std::uint64_t>(s.integer(3)),
+                         .state = s.text(4)});
+    texts.push_back(s.text(2));
+  });
+  if (!more)
+    return fail(more.error());
+  out.more = *more;
   for (std::size_t i = 0; i < out.items.size(); ++i) {
     auto source = excerpt_source(repo, out.items[i], texts[i], terms);
     if (!source)

@@ -129,4 +129,20 @@ class Transaction {
   Db* db_ = nullptr;
 };
 
+// Reads one page of rows from a statement that asks for one row more than `page`: `take` sees
+// each row of the page; the answer says whether more follow. A failed step fails the read.
+template <class Take>
+[[nodiscard]] Result<bool> read_page(Statement& statement, std::size_t page, Take take) {
+  for (std::size_t taken = 0;; ++taken) {
+    auto row = statement.step();
+    if (!row)
+      return fail(row.error());
+    if (!*row)
+      return false;
+    if (taken == page)
+      return true;
+    take(static_cast<const Statement&>(statement));
+  }
+}
+
 }  // namespace pellora::storage
