@@ -146,13 +146,13 @@ describe("files dragged in and out", { skip }, () => {
     // A folder is not a file: nothing is inserted and the island says so.
     source.stop();
     const folderSource = rig.launch(join(binDir(), "pellora-file-source"), [folder]);
-    await folderSource.pid();
-    // The first source's window may still be closing: the new one is the other window.
-    const folderId = await waitFor("the folder's source window", async () =>
-      (await findWindows(rig.display, { name: "^file source$", onlyVisible: true })).find(
-        (id) => id !== sourceId,
-      ),
-    );
+    // The X server hands a closed client's ids to the next one, so the new window can carry
+    // the first one's id: it is known by its program instead.
+    const folderId = await waitForWindow(rig.display, {
+      pid: await folderSource.pid(),
+      name: "^file source$",
+      onlyVisible: true,
+    });
     await xdotool("windowmove", "--sync", folderId, "60", "560");
     const folderBox = await geometry(rig.display, folderId);
     const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
