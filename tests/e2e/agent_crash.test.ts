@@ -2,8 +2,10 @@
 // a stream of appends, started again by the next companion, and every acknowledged line is
 // still in the page afterwards.
 import assert from "node:assert/strict";
+import { statSync } from "node:fs";
 import { describe, test } from "node:test";
-import { applicationsOf, companion, companionRig } from "./lib/agent.ts";
+import { applicationsOf, companion, companionRig, socketPath, socketRefuses } from "./lib/agent.ts";
+import { dataRoot } from "./lib/app.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { waitFor } from "./lib/wait.ts";
 
@@ -38,9 +40,16 @@ describe("acknowledged agent writes", { skip }, () => {
       });
       const [running] = applicationsOf(rig.home);
       assert.ok(running, "an application is running");
+      const socket = socketPath(dataRoot(rig.home));
+      const listening = statSync(socket).ino;
       process.kill(running.pid, "SIGKILL");
-      await waitFor("the application gone", () =>
-        applicationsOf(rig.home).every((app) => app.pid !== running.pid),
+      // Gone once its socket no longer listens, or a newer application has bound its own.
+      await waitFor(
+        "the application gone",
+        async () =>
+          applicationsOf(rig.home).every((app) => app.pid !== running.pid) &&
+          (statSync(socket, { throwIfNoEntry: false })?.ino !== listening ||
+            (await socketRefuses(socket))),
       );
       stop = true;
       await writer;

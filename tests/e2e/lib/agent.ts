@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, readlinkSync, statSync } from "node:fs";
+import { createConnection } from "node:net";
 import { join } from "node:path";
 import { after, before } from "node:test";
 import { dataRoot } from "./app.ts";
@@ -64,6 +65,19 @@ export function socketPath(root: string): string {
   ]);
   const name = createHash("sha256").update(input).digest("hex") + ".sock";
   return join("/tmp", `pellora-${process.geteuid!()}`, name);
+}
+
+// True once nobody listens on the socket any more. A killed application's listening socket
+// outlives its process entry by a moment; a connection queued on it then is reset.
+export function socketRefuses(path: string): Promise<boolean> {
+  return new Promise((resolve) => {
+    const probe = createConnection({ path });
+    probe.once("connect", () => {
+      probe.destroy();
+      resolve(false);
+    });
+    probe.once("error", () => resolve(true));
+  });
 }
 
 export function databasePath(home: string): string {
