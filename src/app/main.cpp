@@ -166,8 +166,13 @@ int run(std::vector<std::string> args) {
   }
   services.desktop = std::move(*desktop);
   build_link_prompt(services);
+  island::motion::Hooks island_hooks = link_prompt_hooks(services);
+  // The status item's first entry reads "收起便笺" while the island is open.
+  island_hooks.expansion_changed = [&services](bool expanded) {
+    services.system.update_menu(expanded, std::nullopt);
+  };
   services.motion = std::make_unique<island::motion::Motion>(*services.desktop, *services.desktop,
-                                                             link_prompt_hooks(services));
+                                                             std::move(island_hooks));
   const bool agent_start = shell::has_argument(services.args, "--agent-start");
   if (shell::island_lifecycle_enabled(services.args)) {
     island::lifecycle::Neighbours neighbours{

@@ -177,6 +177,7 @@ LayoutChange compare_layouts(const std::optional<Layout>& stored, const Layout& 
                              a.fallback != b.fallback;
   }
   change.collapsed = stored && stored->geometry.expanded && !next.geometry.expanded;
+  change.expansion = !stored || stored->geometry.expanded != next.geometry.expanded;
   return change;
 }
 

@@ -84,6 +84,7 @@ void json_write(std::string& out, const Layout& layout);
 struct LayoutChange {
   bool material_status = false;  // effective, requested or fallback material changed
   bool collapsed = false;        // the island just collapsed
+  bool expansion = false;        // opened or closed, or the first layout
 };
 LayoutChange compare_layouts(const std::optional<Layout>& stored, const Layout& next);
 

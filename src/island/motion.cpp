@@ -54,6 +54,8 @@ void Motion::publish(Layout layout) {
   }
   if (change.collapsed && hooks_.close_preview)
     hooks_.close_preview();
+  if (change.expansion && hooks_.expansion_changed)
+    hooks_.expansion_changed(layout.geometry.expanded);
   if (change.material_status && layout.motion) {
     const Info& info = *layout.motion;
     events_.emit(

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/login_item.h"
 
@@ -124,6 +126,8 @@ std::optional<Job> decode_job(std::string_view bytes) {
     return std::nullopt;
   Job job;
   int required = 0;
+  // The binary reader keeps every entry of a repeated key: any key may appear once.
+  std::set<std::string> seen;
   plist_dict_iter it = nullptr;
   plist_dict_new_iter(root.get(), &it);
   bool ok = true;
@@ -135,14 +139,13 @@ std::optional<Job> decode_job(std::string_view bytes) {
       std::free(key);
       break;
     }
-    ok = read_key(key, value, job, required);
+    ok = seen.insert(key).second && read_key(key, value, job, required);
     std::free(key);
   }
   std::free(it);
   if (!ok || required != 3)
     return std::nullopt;
-  // The XML reader keeps only the last of repeated keys (the binary one keeps them all, and
-  // the loop above refuses them): every key element must be an entry.
+  // The XML reader keeps only the last of repeated keys: every key element must be an entry.
   if (!bytes.starts_with("bplist") && xml_key_tags(bytes) != plist_dict_get_size(root.get()))
     return std::nullopt;
   return job;

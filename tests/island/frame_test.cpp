@@ -237,6 +237,11 @@ TEST(Frame, CollapseIsDetectedAgainstTheStoredLayout) {
   EXPECT_TRUE(motion::compare_layouts(open->layout, *shut->layout).collapsed);
   EXPECT_FALSE(motion::compare_layouts(shut->layout, *shut->layout).collapsed);
   EXPECT_TRUE(motion::compare_layouts(std::nullopt, *shut->layout).material_status);
+  // Opening and closing both count as a change of expansion; a frame that keeps it doesn't.
+  EXPECT_TRUE(motion::compare_layouts(shut->layout, *open->layout).expansion);
+  EXPECT_TRUE(motion::compare_layouts(open->layout, *shut->layout).expansion);
+  EXPECT_FALSE(motion::compare_layouts(open->layout, *open->layout).expansion);
+  EXPECT_TRUE(motion::compare_layouts(std::nullopt, *open->layout).expansion);
 }
 
 TEST(Frame, LayoutJsonKeysInOrder) {

@@ -104,8 +104,9 @@ TEST_F(LoginItem, DecodesXmlJobsByTheirKeysAndTypes) {
   }
 }
 
-// A binary job whose top dictionary lists "Label" twice, written object by object.
-std::string binary_job_with_repeated_label(const std::string& executable) {
+// A binary job whose top dictionary of five entries lists one key twice (1 "Label", 2
+// "AssociatedBundleIdentifiers"), written object by object.
+std::string binary_job_with_repeated_key(const std::string& executable, char repeated) {
   auto text = [](const std::string& value) {
     std::string out(1, static_cast<char>(0x50 | std::min<std::size_t>(value.size(), 0xF)));
     if (value.size() >= 0xF) {
@@ -116,7 +117,8 @@ std::string binary_job_with_repeated_label(const std::string& executable) {
     return out + value;
   };
   std::vector<std::string> objects = {
-      std::string("\xD5\x01\x01\x02\x03\x04\x05\x05\x06\x07\x0A", 11),
+      repeated == 1 ? std::string("\xD5\x01\x01\x02\x03\x04\x05\x05\x06\x07\x0A", 11)
+                    : std::string("\xD5\x01\x02\x02\x03\x04\x05\x06\x06\x07\x0A", 11),
       text("Label"),
       text("AssociatedBundleIdentifiers"),
       text("ProgramArguments"),
@@ -146,9 +148,11 @@ std::string binary_job_with_repeated_label(const std::string& executable) {
 TEST_F(LoginItem, ABinaryJobWithARepeatedKeyReadsOff) {
   ASSERT_TRUE(configure(place(), true));
   ASSERT_TRUE(on());
-  std::ofstream(job_path(place()), std::ios::binary | std::ios::trunc)
-      << binary_job_with_repeated_label(place().executable.string());
-  EXPECT_FALSE(on());
+  for (char repeated : {1, 2}) {
+    std::ofstream(job_path(place()), std::ios::binary | std::ios::trunc)
+        << binary_job_with_repeated_key(place().executable.string(), repeated);
+    EXPECT_FALSE(on()) << int(repeated);
+  }
 }
 
 TEST_F(LoginItem, OversizedOrNonRegularJobsReadOffAndALinkFailsTheQuery) {

@@ -301,9 +301,11 @@ describe("save and exit", () => {
     await session.start();
     await session.navigator?.ensure("a");
     session.store?.edit("a", { title: "keep me" });
-    await session.exit();
+    const refocus = vi.fn();
+    await session.exit({ refocus });
     expect(host.named("storage_finish_exit")).toHaveLength(0);
     expect(session.exiting).toBe(false);
+    expect(refocus).toHaveBeenCalledOnce();
     expect(session.saveStatus.error).toBe(SAVE_FAILED);
     expect(session.store?.page("a")?.title).toBe("keep me");
     expect(host.named("agent_ready").map((c) => c.args)).toEqual([
@@ -334,12 +336,43 @@ describe("save and exit", () => {
     session.agentRunning = true;
     await session.exit();
     expect(session.errorLine).toBe(EXIT_REFUSED.agent);
+    await session.exit({ collecting: () => true });
+    expect(session.errorLine).toBe(EXIT_REFUSED.agent);
     session.agentRunning = false;
+    await session.exit({ collecting: () => true });
+    expect(session.errorLine).toBe(EXIT_REFUSED.collecting);
     session.organizing = true;
     await session.exit();
     expect(session.errorLine).toBe(EXIT_REFUSED.organizing);
-    await until(() => host.named("lifecycle_idle").length === 2);
+    await session.exit({ dropActive: () => true });
+    expect(session.errorLine).toBe(EXIT_REFUSED.organizing);
+    session.organizing = false;
+    await session.exit({ dropActive: () => true });
+    expect(session.errorLine).toBe(EXIT_REFUSED.drop);
+    await until(() => host.named("lifecycle_idle").length === 6);
     expect(host.named("storage_finish_exit")).toHaveLength(0);
     expect(session.exiting).toBe(false);
+  });
+
+  it("waits for a linked page being created instead of refusing it", async () => {
+    const host = fakeHost({
+      storage_index: () => index(["a"]),
+      agent_ready: () => null,
+      storage_finish_exit: () => null,
+      lifecycle_idle: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    session.organizing = true;
+    let created = () => {};
+    const creating = new Promise<void>((done) => (created = done));
+    const exiting = session.exit({ linking: () => creating });
+    await Promise.resolve();
+    expect(session.exiting).toBe(false);
+    session.organizing = false;
+    created();
+    await exiting;
+    expect(session.errorLine).toBe("");
+    expect(host.named("storage_finish_exit")).toHaveLength(1);
   });
 });

@@ -15,12 +15,23 @@ export const LOAD_FAILED = "无法读取本地便笺，原数据已保留。请�
 export const OPEN_FAILED = "未能打开此页，当前内容已保留，请重试。";
 export const EXIT_REFUSED = {
   agent: "正在保存 Agent 修改，请稍后退出。",
+  collecting: "正在收集，请稍后退出",
   input: "请完成当前输入或操作后再退出。",
   organizing: "正在整理页面，请稍后退出。",
   drop: "请等待图片接收完成，或先取消导入，再退出。",
 } as const;
 
 export interface Entry extends PageInfo {}
+
+// What the view knows of its own work when the exit is asked for.
+export interface ExitWork {
+  // A linked page being created: the exit waits for it.
+  linking?: () => Promise<void> | null;
+  collecting?: () => boolean;
+  dropActive?: () => boolean;
+  // After a failed exit: gives the editor the keys once rendered, when the island is open.
+  refocus?: () => void;
+}
 
 // What the pager and its page list draw the pages from.
 export interface PageRows {
@@ -238,10 +249,12 @@ export class IslandSession {
 
   // Save and exit: every open page and the preferences are saved first; the host then ends the
   // process. On a refusal or a failed save the view stays with the text in memory.
-  async exit(options: { dropActive?: boolean } = {}): Promise<void> {
+  async exit(work: ExitWork = {}): Promise<void> {
     if (this.exiting || this.handover !== null) return;
     try {
-      const refusal = this.exitRefusal(options.dropActive ?? false);
+      await work.linking?.();
+      if (this.exiting || this.handover !== null) return;
+      const refusal = this.exitRefusal(work);
       if (refusal) {
         this.errorLine = refusal;
         return;
@@ -260,6 +273,7 @@ export class IslandSession {
         await trackedInvoke("agent_ready", { closing: false }).catch(() => {});
         this.editor?.setReadOnly(false);
         if (!this.saveStatus.error) this.errorLine = failureText(error);
+        work.refocus?.();
       }
     } finally {
       this.changed();
@@ -267,11 +281,12 @@ export class IslandSession {
     }
   }
 
-  private exitRefusal(dropActive: boolean): string | null {
+  private exitRefusal(work: ExitWork): string | null {
     if (this.agentRunning) return EXIT_REFUSED.agent;
+    if (work.collecting?.()) return EXIT_REFUSED.collecting;
     if (this.title.protects() || !(this.editor?.canSwitch() ?? true)) return EXIT_REFUSED.input;
     if (this.organizing) return EXIT_REFUSED.organizing;
-    if (dropActive || this.editor?.isImporting()) return EXIT_REFUSED.drop;
+    if (work.dropActive?.() || this.editor?.isImporting()) return EXIT_REFUSED.drop;
     return null;
   }
 }

@@ -31,7 +31,8 @@ describe("note font stack", () => {
   });
 
   it("ends Linux stacks in a CJK sans-serif", () => {
-    expect(noteFontFor("linux", "Inter")).toMatch(/^"Inter", .*"Noto Sans CJK SC"/);
+    // A chosen family falls back to the system font, as the empty choice uses it.
+    expect(noteFontFor("linux", "Inter")).toBe(`"Inter", ${noteFontFor("linux", "")}`);
     expect(noteFontFor("linux", "")).toMatch(/"WenQuanYi Micro Hei"$/);
     expect(noteFontFor("linux", "", true)).toMatch(/"WenQuanYi Micro Hei", sans-serif$/);
   });

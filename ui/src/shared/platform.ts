@@ -46,6 +46,7 @@ export const reducedMotionText = wordings[platform].reducedMotion;
 
 // The CJK sans-serif families a Linux desktop usually has; stacks there end with them.
 export const LINUX_CJK_SANS = '"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei"';
+const LINUX_SYSTEM_FONT = `system-ui, ${LINUX_CJK_SANS}`;
 
 export function noteFontFor(p: Platform, family: string, generic = false): string {
   const quoted = JSON.stringify(family);
@@ -56,7 +57,7 @@ export function noteFontFor(p: Platform, family: string, generic = false): strin
     case "windows":
       return family ? quoted : `"Segoe UI Variable", "Microsoft YaHei UI"${tail}`;
     case "linux":
-      return family ? `${quoted}, ${LINUX_CJK_SANS}` : `system-ui, ${LINUX_CJK_SANS}${tail}`;
+      return family ? `${quoted}, ${LINUX_SYSTEM_FONT}` : `${LINUX_SYSTEM_FONT}${tail}`;
   }
 }
 
