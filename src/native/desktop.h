@@ -130,6 +130,9 @@ class Desktop : public MainQueue, public shell::Events {
   // Refuses a width or height below 1 ("无效的窗口尺寸") before it looks for the window.
   Status place(std::string_view label, Rect rect);
   Result<Rect> bounds(std::string_view label) const;
+  // Lets the window manager move the window with the last press in its page, which must be the
+  // button still held; fails when the page has had no press.
+  Status begin_move(std::string_view label);
   Result<double> scale(std::string_view label) const;
   // "light" or "dark", from the desktop theme.
   Result<std::string> theme(std::string_view label) const;

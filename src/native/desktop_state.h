@@ -33,6 +33,9 @@ struct Window {
   std::vector<Plane> planes;
 };
 
+// A window-manager move with the page's last press (see Desktop::begin_move).
+Status begin_move_drag(const Window& w);
+
 struct Desktop::State {
   State(DesktopOptions o, const shell::Assets& a, const shell::Permissions& p, shell::Commands& c)
       : options(std::move(o)), assets(a), permissions(p), commands(c) {}

@@ -45,10 +45,9 @@ shell::Answer outer_position(const Window& w) {
 
 // Starts a move with the press that the page's drag region received.
 shell::Answer start_dragging(const Window& w) {
-  if (w.press_button == 0)
-    return shell::Answer::failure("没有可用于拖动的按键");
-  gtk_window_begin_move_drag(GTK_WINDOW(w.window), static_cast<gint>(w.press_button), w.press_x,
-                             w.press_y, w.press_time);
+  auto started = begin_move_drag(w);
+  if (!started)
+    return shell::Answer::failure(started.error());
   return shell::Answer::json("null");
 }
 

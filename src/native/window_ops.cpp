@@ -84,6 +84,21 @@ Result<Rect> Desktop::bounds(std::string_view label) const {
   return r;
 }
 
+Status begin_move_drag(const Window& w) {
+  if (w.press_button == 0)
+    return fail("没有可用于拖动的按键");
+  gtk_window_begin_move_drag(GTK_WINDOW(w.window), static_cast<gint>(w.press_button), w.press_x,
+                             w.press_y, w.press_time);
+  return {};
+}
+
+Status Desktop::begin_move(std::string_view label) {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kClosed);
+  return begin_move_drag(*w);
+}
+
 Result<double> Desktop::scale(std::string_view label) const {
   Window* w = state_->find(label);
   if (!w)

@@ -127,6 +127,25 @@ Result<json::Value> Preview::region(std::string_view label, std::uint64_t token,
   return json::Value(json::Array{bounds[0], bounds[1], bounds[2], bounds[3]});
 }
 
+Result<json::Value> Preview::drag(std::string_view label, std::uint64_t token) {
+  try {
+    return call_on_main(desktop_, [&]() -> Result<json::Value> {
+      auto chosen = selected(label);
+      if (!chosen)
+        return fail(std::move(chosen).error());
+      if (chosen->token != token)
+        return fail(kSwitched);
+      PL_TRY(desktop_.begin_move(kLabel));
+      auto frame = desktop_.bounds(kLabel);
+      if (!frame)
+        return fail(std::move(frame).error());
+      return json::Value(json::Array{frame->x, frame->y, frame->width, frame->height});
+    });
+  } catch (const std::future_error&) {
+    return fail("预览已关闭");
+  }
+}
+
 Status Preview::hide(std::uint64_t token, bool restore_focus) {
   bool from_settings = false;
   {

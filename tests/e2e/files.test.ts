@@ -11,6 +11,7 @@ import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { check } from "./lib/exec.ts";
+import { callHost } from "./lib/page.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
@@ -250,6 +251,28 @@ describe("files dragged in and out", { skip }, () => {
       async () => (await geometry(rig.display, preview.id)).width > 724,
     );
     await screenshot(rig.display, "preview-zoomed");
+
+    // A move by the window manager, for pages that hold a press: the frame follows the pointer.
+    const { token } = JSON.parse((await callHost(driver, "preview_current")).text);
+    const stale = await callHost(driver, "preview_drag", { token: token + 1, press: 0 });
+    assert.equal(stale.text, "图片已切换");
+    const close = await driver.findElement(By.css(".control.close"));
+    const held = await driver.executeScript<{ x: number; y: number }>(
+      "const r = arguments[0].getBoundingClientRect(); return {x: r.x + r.width / 2, y: r.y + r.height / 2}",
+      close,
+    );
+    const start = await geometry(rig.display, preview.id);
+    const [hx, hy] = [Math.round(start.x + held.x), Math.round(start.y + held.y)];
+    await xdotool("mousemove", "--sync", String(hx), String(hy), "mousedown", "1");
+    const dragged = await callHost(driver, "preview_drag", { token, press: 1 });
+    assert.equal(dragged.status, 200, dragged.text);
+    assert.deepEqual(JSON.parse(dragged.text).slice(2), [start.width, start.height]);
+    await xdotool("mousemove", "--sync", String(hx - 60), String(hy + 40));
+    await waitFor("the window to follow the pointer", async () => {
+      const box = await geometry(rig.display, preview.id);
+      return box.x === start.x - 60 && box.y === start.y + 40;
+    });
+    await xdotool("mouseup", "1");
 
     await xdotool("key", "Escape");
     await waitFor(
