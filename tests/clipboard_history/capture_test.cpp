@@ -242,6 +242,17 @@ TEST_F(Capture, AFailedReadIsReportedOnceAndTheNextCopyIsStored) {
   EXPECT_EQ(listed(), (std::vector<std::string>{"next"}));
 }
 
+TEST_F(Capture, HtmlThatIsNotUtf8LeavesTheCopyToItsPlainText) {
+  copy_and_capture({Format{"public.utf8-plain-text", "caf\xC3\xA9"},
+                    Format{"public.html", "<p>caf\xE9</p>"}});
+  settle([](const Status& s) { return s.recorded == 1 || s.error; });
+  EXPECT_EQ(listed(), (std::vector<std::string>{"caf\xC3\xA9"}));
+  // Without plain text the copy has no text to stand on.
+  copy_and_capture({Format{"public.html", "<p>caf\xE9</p>"}});
+  settle([](const Status& s) { return s.error.has_value(); });
+  EXPECT_EQ(service_->status().error, "本次剪贴板格式无效或超限；未保存不完整记录");
+}
+
 TEST_F(Capture, InvalidCopiesReportWithoutStoring) {
   copy_and_capture(text(std::string(3u << 20, 'a')));
   settle([](const Status& s) { return s.error.has_value(); });
