@@ -243,8 +243,8 @@ TEST_F(Capture, AFailedReadIsReportedOnceAndTheNextCopyIsStored) {
 }
 
 TEST_F(Capture, HtmlThatIsNotUtf8LeavesTheCopyToItsPlainText) {
-  copy_and_capture({Format{"public.utf8-plain-text", "caf\xC3\xA9"},
-                    Format{"public.html", "<p>caf\xE9</p>"}});
+  copy_and_capture(
+      {Format{"public.utf8-plain-text", "caf\xC3\xA9"}, Format{"public.html", "<p>caf\xE9</p>"}});
   settle([](const Status& s) { return s.recorded == 1 || s.error; });
   EXPECT_EQ(listed(), (std::vector<std::string>{"caf\xC3\xA9"}));
   // Without plain text the copy has no text to stand on.
