@@ -17,13 +17,11 @@ Result<std::optional<Read>> Clipboard::snapshot(std::uint32_t expected, bool fil
   if (!offered)
     return fail(kChanged);
   for (formats::Format& format : *offered) {
-    // Browsers offer HTML as UTF-16 behind a byte-order mark; it is stored as UTF-8.
-    if (format.name == formats::kHtml) {
-      auto text = html(format.bytes);
-      if (!text)
-        return fail(text.error());
-      format.bytes = std::move(*text);
-    }
+    // Browsers offer HTML as UTF-16 behind a byte-order mark; it is stored as UTF-8. HTML in
+    // another encoding stays as offered: the copy's plain text still stands on its own.
+    if (format.name == formats::kHtml)
+      if (auto text = html(format.bytes))
+        format.bytes = std::move(*text);
   }
   return snapshot_from(std::move(*offered));
 }

@@ -130,7 +130,7 @@ Status validate_files(const formats::Snapshot& snapshot) {
 
 Result<std::optional<std::string>> image(const formats::Snapshot& snapshot) {
   std::lock_guard hold(decode_lock);
-  for (auto name : {formats::kPng, formats::kWinPng, formats::kDib}) {
+  for (auto name : {formats::kPng, formats::kTiff, formats::kWinPng, formats::kDib}) {
     const auto* format = snapshot.find(name);
     if (!format)
       continue;

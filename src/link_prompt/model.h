@@ -1,6 +1,6 @@
 // The copied-link prompt itself: what is offered, under which generation, until when. A plain
 // state machine over the time and the island's edge, which its callers pass in; the runtime
-// (runtime.h) owns the one instance on the main thread.
+// (prompt.h) owns the one instance on the main thread.
 #pragma once
 
 #include <array>

@@ -86,8 +86,11 @@ struct Reader {
       }
       auto notify = *reinterpret_cast<xcb_selection_notify_event_t*>(event);
       std::free(event);
-      if (notify.target != target)
-        continue;  // a late answer to an earlier read
+      // A late answer to an earlier read: another target, or the property of a read that gave
+      // up on a stalled owner.
+      if (notify.target != target ||
+          (notify.property != XCB_ATOM_NONE && notify.property != property))
+        continue;
       if (notify.property == XCB_ATOM_NONE)
         return std::optional<std::string>();
       break;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <deque>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "clipboard_history/capture.h"
+#include "storage/pages.h"
 
 namespace pellora::clipboard_history {
 namespace {
@@ -242,6 +244,17 @@ TEST_F(Capture, AFailedReadIsReportedOnceAndTheNextCopyIsStored) {
   EXPECT_EQ(listed(), (std::vector<std::string>{"next"}));
 }
 
+TEST_F(Capture, HtmlThatIsNotUtf8LeavesTheCopyToItsPlainText) {
+  copy_and_capture(
+      {Format{"public.utf8-plain-text", "caf\xC3\xA9"}, Format{"public.html", "<p>caf\xE9</p>"}});
+  settle([](const Status& s) { return s.recorded == 1 || s.error; });
+  EXPECT_EQ(listed(), (std::vector<std::string>{"caf\xC3\xA9"}));
+  // Without plain text the copy has no text to stand on.
+  copy_and_capture({Format{"public.html", "<p>caf\xE9</p>"}});
+  settle([](const Status& s) { return s.error.has_value(); });
+  EXPECT_EQ(service_->status().error, "本次剪贴板格式无效或超限；未保存不完整记录");
+}
+
 TEST_F(Capture, InvalidCopiesReportWithoutStoring) {
   copy_and_capture(text(std::string(3u << 20, 'a')));
   settle([](const Status& s) { return s.error.has_value(); });
@@ -250,6 +263,41 @@ TEST_F(Capture, InvalidCopiesReportWithoutStoring) {
   settle([](const Status& s) { return s.error != "本次剪贴板读取失败；已有历史已保留"; });
   EXPECT_EQ(service_->status().error, "本次剪贴板格式无效或超限；未保存不完整记录");
   EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(Capture, AHistoryItCannotTakeLosesTheCopyButNotTheFileOrTheNotes) {
+  const fs::path db = root_ / "clipboard-history" / "history.db";
+  fs::create_directories(db.parent_path());
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(handle, "CREATE TABLE t(x); PRAGMA user_version=3;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(handle);
+  auto bytes = [&] {
+    std::ifstream in(db, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+
+  // Two failed stores in a row: each publishes the state, the island shows the message once.
+  copy_and_capture(text("one"));
+  settle([&](const Status&) { return events_.count("clipboard-history-state") == 1; });
+  copy_and_capture(text("two"));
+  settle([&](const Status&) { return events_.count("clipboard-history-state") == 2; });
+  EXPECT_EQ(service_->status().error, "剪贴板历史未保存；已有历史和便笺已保留");
+  EXPECT_EQ(service_->status().recorded, 0u);
+  EXPECT_EQ(events_.count("island-error"), 1u);
+  EXPECT_EQ(bytes(), before);
+
+  auto saved = store_->locked<int>([](storage::Repository& repo) -> Result<int> {
+    auto current = storage::preferences(repo);
+    if (!current)
+      return fail(current.error());
+    PL_TRY(storage::save_settings(repo, current->settings));
+    return 0;
+  });
+  EXPECT_TRUE(saved) << saved.error();
 }
 
 TEST_F(Capture, QuiesceAbandonsStuckWorkAndNestsWithResume) {

@@ -167,10 +167,20 @@ TEST(Derived, ThumbnailsFitWithinTheSquareAndTheLastPngWins) {
     EXPECT_EQ(thumb.info.width, c.thumb_w);
     EXPECT_EQ(thumb.info.height, c.thumb_h);
   }
-  auto full = image(Snapshot{{f("CF_DIB", dib(5, 4))}}).value();
-  auto decoded = image::decode(full.value()).value();
-  EXPECT_EQ(decoded.info.width, 5u);
-  EXPECT_EQ(decoded.info.height, 4u);
+  // The full-size image: a PNG first, then a TIFF, then the other platforms' names.
+  const std::pair<Snapshot, std::uint32_t> full_sizes[] = {
+      {Snapshot{{f("CF_DIB", dib(5, 4))}}, 5},
+      {Snapshot{{f("public.tiff", tiff(7, 3))}}, 7},
+      {Snapshot{{f("PNG", png(9, 3)), f("public.tiff", tiff(7, 3))}}, 7},
+      {Snapshot{{f("public.tiff", tiff(7, 3)), f("public.png", png(6, 3))}}, 6},
+  };
+  for (const auto& [snapshot, width] : full_sizes) {
+    auto full = image(snapshot);
+    ASSERT_TRUE(full && *full) << width;
+    auto decoded = image::decode(full->value()).value();
+    EXPECT_EQ(decoded.info.width, width);
+    EXPECT_EQ(decoded.info.height, width == 5 ? 4u : 3u);
+  }
   EXPECT_FALSE(image(Snapshot{{f("public.utf8-plain-text", "x")}}).value());
 }
 
