@@ -2,7 +2,7 @@
 // so every line is at least two pixels thick. Frame i is pose u = i / frames of one stride.
 import { blobPath, cwave, n, path, wave } from "../lib/svg.mjs";
 import { compose, detail, ellipseD, layer, shape } from "./rig/figure.mjs";
-import { leg, runningCat } from "./rig/side.mjs";
+import { leg, runningCat, stride } from "./rig/side.mjs";
 
 const notch = { fill: "none", stroke: "#000", "stroke-width": 3.5, "stroke-linecap": "round" };
 const solid = (shapes) => compose([layer(shapes)], { mode: "mask", id: "a" });
@@ -11,6 +11,20 @@ function cat(u) {
   const c = runningCat(u);
   return solid(c.shapes.map((s) => (s.w ? { ...s, w: s.w + 3 } : s)));
 }
+
+// The horse's gallop, keyed like the cat's: its legs stay straighter and fold less.
+const HORSE_FRONT = [
+  [42, 4],
+  [8, 2],
+  [-20, -42],
+  [30, -62],
+];
+const HORSE_HIND = [
+  [-42, -4],
+  [10, -58],
+  [24, -18],
+  [-12, 4],
+];
 
 function horse(u) {
   const s = cwave(u);
@@ -35,12 +49,8 @@ function horse(u) {
   const mane = `M${n(96)} ${n(hy + 2)}Q${n(84)} ${n(y - 20)} ${n(80)} ${n(y - 10)}`;
   const tail =
     `M32 ${n(y - 4)}Q${n(16)} ${n(y - 6 - 4 * s)} ${n(8)}` + ` ${n(y + 16 + 4 * wave(u, 1, 0.25))}`;
-  const front = [0, 0.1].map((k) =>
-    leg(88, y + 6, 24, 22, 44 * cwave(u - k) - 6, -40 * Math.max(0, wave(u - k)), 8),
-  );
-  const hind = [0.05, 0.15].map((k) =>
-    leg(40, y + 6, 24, 24, -42 * cwave(u - k) + 6, 38 * Math.max(0, -wave(u - k)) - 8, 9),
-  );
+  const front = [0, 0.08].map((k) => leg(88, y + 6, 24, 22, ...stride(HORSE_FRONT, u - k), 8));
+  const hind = [0.03, 0.11].map((k) => leg(40, y + 6, 24, 24, ...stride(HORSE_HIND, u - k), 9));
   return solid([
     ...hind,
     ...front,

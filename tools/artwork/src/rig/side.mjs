@@ -31,7 +31,7 @@ const HIND = [
 ];
 
 /** The pose of a leg at phase u, eased between the key poses around the loop. */
-function stride(keys, u) {
+export function stride(keys, u) {
   const x = (((u % 1) + 1) % 1) * keys.length;
   const i = Math.floor(x);
   const f = x - i;
