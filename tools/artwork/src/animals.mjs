@@ -84,8 +84,8 @@ function parrot(u) {
   const crest = `M82 ${n(y - 18)}Q76 ${n(y - 34)} 87 ${n(y - 36)}Q87 ${n(y - 28)} 93 ${n(y - 23)}Z`;
   const sway = 3 * wave(u, 1, 0.2);
   const tail =
-    `M46 ${n(y + 4)}L4 ${n(y + 12 + sway)}L6 ${n(y + 19 + sway)}L48 ${n(y + 12)}Z` +
-    `M46 ${n(y + 9)}L10 ${n(y + 24 + sway)}L14 ${n(y + 30 + sway)}L50 ${n(y + 16)}Z`;
+    `M46 ${n(y + 4)}L14 ${n(y + 11 + sway)}L16 ${n(y + 18 + sway)}L48 ${n(y + 12)}Z` +
+    `M46 ${n(y + 9)}L19 ${n(y + 22 + sway)}L23 ${n(y + 28 + sway)}L50 ${n(y + 16)}Z`;
   // The wing's tip sweeps from high above the back (beat 1) to well below the belly (-1).
   const tipX = 52 - 10 * Math.abs(beat);
   const tipY = y + 2 - 44 * beat;
@@ -107,7 +107,9 @@ function parrot(u) {
     detail("", path(ellipseD(94, y - 12, 3.6, 4), { fill: "#000" })),
     detail("", path(`M101 ${n(y - 20)}Q99 ${n(y - 8)} 105 ${n(y + 1)}`, notch)),
   ];
-  return compose([layer(shapes, marks)], { mode: "mask", id: "a" });
+  // Drawn a size up, so that the body keeps its weight in the 24 px slot.
+  const grow = "translate(-6 0) translate(64 64) scale(1.14) translate(-64 -64)";
+  return compose([layer(shapes, marks, { transform: grow })], { mode: "mask", id: "a" });
 }
 
 export const animals = { cat, parrot, horse };
