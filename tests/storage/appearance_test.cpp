@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "fixture.h"
 #include "image/decode.h"
@@ -367,6 +368,18 @@ TEST_F(AppearanceTest, IconImportStoresPrivateIconsOnce) {
   auto second = appearance::icon_import(*road_, slot, "settings", file);
   ASSERT_TRUE(second) << second.error();
   EXPECT_EQ(second->asset_id, first->asset_id);
+  EXPECT_EQ(scalar("SELECT count(*) FROM icon_assets"), 1);
+
+  // A refused SVG stores nothing at all, neither an asset nor a private icon.
+  const auto assets = scalar("SELECT count(*) FROM assets");
+  const std::pair<std::string_view, std::string_view> refusals[] = {
+      {R"(<svg xmlns="http://www.w3.org/2000/svg"><script/></svg>)",
+       "SVG 仅支持静态形状与渐变；不接受文本、嵌入图、脚本、动画或滤镜"},
+      {R"(<!DOCTYPE svg [<!ENTITY a "b">]><svg>&a;</svg>)", "SVG 不接受 DTD"},
+  };
+  for (const auto& [body, why] : refusals)
+    EXPECT_EQ(appearance::icon_import(*road_, slot, "settings", body).error(), why) << body;
+  EXPECT_EQ(scalar("SELECT count(*) FROM assets"), assets);
   EXPECT_EQ(scalar("SELECT count(*) FROM icon_assets"), 1);
 
   auto bytes = appearance::icon_asset(*road_, "preview", first->asset_id);

@@ -70,48 +70,34 @@ export function flame(image) {
   return inkFigure([layer([shape(outer, "#000", { round: 3 })], face)], { rx: 32 });
 }
 
-// 小鸡: side view; bobs down to peck twice, then looks up and chirps.
-const PECK = [0, 0.6, 1, 0.4, 0.9, 0.3, 0, -0.3];
+// 小鸡: a round chick in profile; tips forward from the hips to peck twice, then sits up
+// and chirps. One ball of a body with the head rising out of it, so it reads as a chick.
+const PECK = [0, 0.6, 1, 0.45, 0.95, 0.35, 0, -0.35];
 export function chick(image) {
   const d = PECK[image];
-  const hx = 80 + 12 * Math.max(0, d);
-  const hy = 56 + 34 * Math.max(0, d) + 6 * Math.min(0, d);
-  const body = blobPath([
-    [40, 80],
-    [60, 70],
-    [84, 78],
-    [92, 96],
-    [80, 114],
-    [56, 116],
-    [38, 108],
-    [30, 92],
-  ]);
-  const tail = "M36 86 L20 74 L30 92Z";
-  const head = ellipseD(hx, hy, 17, 16);
+  const lean = d > 0 ? 30 * d : 12 * d;
+  const hop = d < 0 ? 5 * d : 0;
+  const tr = `translate(-5 ${n(hop)}) rotate(${n(lean)} 60 112)`;
   const open = image === 7;
-  const beak = open
-    ? `M${hx + 14} ${hy - 2}l14 -6l-4 7l4 6l-14 -3Z`
-    : `M${hx + 14} ${hy - 3}l14 4l-14 5Z`;
-  const legs = "M56 114 v8 M70 114 v8 M52 122 h8 M66 122 h10";
-  const wing = shape("M48 88 Q62 80 76 92 Q64 104 48 88Z", "#000");
-  return inkFigure(
+  const beak = open ? "M90 56 L106 49 L99 58 L105 66 L90 62Z" : "M90 55 L106 59 L90 64Z";
+  const fluff = "M70 38 Q66 26 74 22 M74 39 Q76 28 86 27 M66 40 Q58 32 60 24";
+  const body = layer(
     [
-      layer(
-        [
-          shape(legs, "#000", { w: 4 }),
-          shape(body, "#000"),
-          shape(tail, "#000", { round: 5 }),
-          shape(`M${n(hx - 10)} ${n(hy + 6)}L${n(64)} 82`, "#000", { w: 18 }),
-          shape(head, "#000"),
-          shape(beak, "#000", { round: 3 }),
-          shape(`M${n(hx - 4)} ${n(hy - 14)} q2 -8 8 -8`, "#000", { w: 4 }),
-        ],
-        cuts(ellipseD(hx + 4, hy - 3, 3.2, 4)),
-      ),
-      layer([wing], [], { gap: 2.5 }),
+      shape(ellipseD(60, 88, 31, 27), "#000"),
+      shape(ellipseD(76, 58, 19, 18), "#000"),
+      shape("M32 82 L21 76 L25 91Z", "#000", { round: 5 }),
+      shape(fluff, "#000", { w: 5 }),
+      shape(beak, "#000", { round: 3 }),
     ],
-    { rx: 34 },
+    [...cuts(ellipseD(82, 54, 3.6, 4.4)), ...cutLines(4, "M40 86 Q54 80 66 92 Q56 102 44 96")],
+    { transform: tr },
   );
+  const legs = layer([
+    shape("M49 110 v10 M65 110 v10 M44 121 h10 M60 121 h10", "#000", {
+      w: 4.5,
+    }),
+  ]);
+  return inkFigure([legs, body], { rx: 34 });
 }
 
 // 小企鹅: flippers beat up and down with a small hop, belly and face left as a pale patch.

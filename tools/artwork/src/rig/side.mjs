@@ -14,6 +14,32 @@ export function leg(x, y, l1, l2, a1, a2, w) {
   return shape(`M${n(x)} ${n(y)}L${n(kx)} ${n(ky)}L${n(fx)} ${n(fy)}`, "#000", { w });
 }
 
+// Gallop key poses at u = 0, 0.25, 0.5 and 0.75 as [thigh, shin] angles: stretched out in
+// flight, front feet planted, gathered with the feet apart under the belly, hind feet pushing.
+// A swinging leg folds (shin turned back), so the legs never bunch into one blot at 24 px.
+const FRONT = [
+  [55, 5],
+  [12, 4],
+  [-22, -50],
+  [38, -58],
+];
+const HIND = [
+  [-55, -5],
+  [12, -72],
+  [30, -22],
+  [-16, 6],
+];
+
+/** The pose of a leg at phase u, eased between the key poses around the loop. */
+export function stride(keys, u) {
+  const x = (((u % 1) + 1) % 1) * keys.length;
+  const i = Math.floor(x);
+  const f = x - i;
+  const e = f * f * (3 - 2 * f);
+  const [a, b] = [keys[i], keys[(i + 1) % keys.length]];
+  return [a[0] + (b[0] - a[0]) * e, a[1] + (b[1] - a[1]) * e];
+}
+
 /** Galloping cat: s = 1 stretched out in flight, s = -1 gathered with the feet under it. */
 export function runningCat(u) {
   const s = cwave(u);
@@ -48,13 +74,13 @@ export function runningCat(u) {
   const tail =
     `M${n(tx + 4)} ${n(y)}Q${n(tx - 14)} ${n(y - 4 - 6 * s)} ${n(tx - 20)}` +
     ` ${n(y - 22 + 6 * wave(u, 1, 0.25))}`;
-  const front = [0, 0.09].map((k) => {
-    const c = cwave(u - k);
-    return leg(X(84), y + 4, 17, 16, 48 * c - 4, -30 * Math.max(0, wave(u - k)), 8.5);
+  const front = [0, 0.07].map((k) => {
+    const [a1, a2] = stride(FRONT, u - k);
+    return leg(X(84), y + 4, 17, 16, a1, a2, 8.5);
   });
-  const hind = [0.04, 0.13].map((k) => {
-    const c = cwave(u - k);
-    return leg(X(40), y + 4, 17, 17, -45 * c + 8, 35 * Math.max(0, -wave(u - k)) - 10, 9.5);
+  const hind = [0.02, 0.09].map((k) => {
+    const [a1, a2] = stride(HIND, u - k);
+    return leg(X(40), y + 4, 17, 17, a1, a2, 9.5);
   });
   return {
     shapes: [

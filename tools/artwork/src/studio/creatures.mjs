@@ -93,31 +93,47 @@ function fluffyCircle(cx, cy, r, bumps, amp, phase = 0) {
   return blobPath(pts);
 }
 
-// Fluffy chick hopping twice per loop: squashes as it lands, flaps at the top of each hop.
+/** One hop over p in [0, 1): crouch, spring, flight, landing squash; at rest at both ends. */
+function hop(p, height) {
+  const rise = p > 0.16 && p < 0.74 ? Math.sin((Math.PI * (p - 0.16)) / 0.58) : 0;
+  const squash = 0.1 * pulse(p, 0, 0.2) + 0.12 * pulse(p, 0.7, 0.98) - 0.08 * pulse(p, 0.14, 0.42);
+  return { y: -height * rise, air: rise, squash };
+}
+
+// Fluffy chick hopping twice per loop, the second hop higher: it crouches, springs up
+// stretched, beats its wings in the air while its feet dangle, and lands with a squash.
 export function studioChick(t, id) {
-  const h = Math.abs(wave(t, 1));
-  const squash = h < 0.25 ? (0.25 - h) * 0.5 : 0;
-  const y = -16 * h;
+  const second = t >= 0.5;
+  const { y, air, squash } = hop((t * 2) % 1, second ? 24 : 15);
   const tr =
-    `translate(0 ${n(y)}) translate(64 118) scale(${n(1 + squash)} ${n(1 - squash)})` +
-    ` translate(-64 -118)`;
-  const flap = 30 * h * wave(t, 4);
+    `translate(0 ${n(y)}) translate(64 120) scale(${n(1 + squash)} ${n(1 - squash)})` +
+    ` translate(-64 -120)`;
+  const flap = air * (24 + 22 * wave(t, 8));
   const yellow = "#ffd84a";
   const wings = [-1, 1].map((s) =>
-    shape(ellipseD(64 + s * 34, 88, 9, 14), yellow, {
-      transform: `rotate(${n(s * (25 + flap))} ${64 + s * 28} 80)`,
+    shape(ellipseD(64 + s * 36, 86, 8, 15), yellow, {
+      transform: `rotate(${n(s * (18 + flap))} ${64 + s * 30} 78)`,
     }),
   );
+  const tuck = 3 * air;
+  const feet = [-1, 1].map((s) => {
+    const x = 64 + s * 10;
+    return shape(`M${x} 110 l${n(s * tuck * 0.5)} ${n(8 - tuck)} m-5 0 h10`, "#ff9838", { w: 4.5 });
+  });
   const body = layer(
     [
       ...wings,
-      shape(fluffyCircle(64, 82, 34, 11, 2.2), yellow),
-      shape("M60 48 Q58 36 64 34 Q62 42 66 48 Q70 38 76 40 Q70 44 68 50Z", yellow, { round: 3 }),
+      shape(fluffyCircle(64, 82, 32, 11, 2.2), yellow),
+      shape("M60 52 Q56 38 63 35 Q62 44 66 51 Q70 39 77 41 Q70 46 69 53Z", yellow, { round: 3 }),
     ],
     [
-      littleFace(64, 78, { gap: 13, blink: pulse(t, 0.6, 0.7) }),
+      littleFace(64, 78, {
+        gap: 13,
+        blink: second ? pulse(t, 0.86, 0.96) : 0,
+        mouth: air > 0.6 && second ? "o" : "smile",
+      }),
       detail(
-        path("M58 86 L70 86 L64 94Z", {
+        path("M58 86 L70 86 L64 93Z", {
           fill: "#ff9838",
           stroke: "#ff9838",
           "stroke-width": 3,
@@ -127,15 +143,13 @@ export function studioChick(t, id) {
     ],
     { transform: tr },
   );
-  const feet = layer([
-    shape(
-      `M54 ${n(114 + y * 0.9)} l0 6 M74 ${n(114 + y * 0.9)} l0 6 M49 ${n(120 + y * 0.9)} h10 ` +
-        `M69 ${n(120 + y * 0.9)} h10`,
-      "#ff9838",
-      { w: 4 },
-    ),
-  ]);
-  return compose([feet, body], { id });
+  const legs = layer(feet, [], { transform: `translate(0 ${n(y)})` });
+  const shade = 1 - 0.45 * air;
+  const shadow = path(ellipseD(64, 121, 24 * shade, 3.5 * shade), {
+    fill: "#2d2536",
+    opacity: n(0.18 * shade),
+  });
+  return shadow + compose([legs, body], { id });
 }
 
 // Penguin waddling: rocks from foot to foot, flippers swing out with each step.
