@@ -311,6 +311,34 @@ describe("clipboard window", { skip }, () => {
       assert.equal(await typedIn(frontWindow, front), `${before}Rich bold words`);
     });
 
+    test("a use that fails keeps the window open with its message, and the next use works", async () => {
+      await copied("still pastes 丁");
+      await copied("loses its bytes 戊");
+      // The newest entry's stored formats go, as if the history had lost them.
+      const db = join(dataRoot(rig.home), "clipboard-history", "history.db");
+      await check("sqlite3", [
+        db,
+        "DELETE FROM formats WHERE entry_id=(SELECT id FROM entries ORDER BY sort_order DESC LIMIT 1)",
+      ]);
+      await focusWindow(rig.display, frontWindow);
+      const before = (await typedIn(frontWindow, front)) ?? "";
+      await focusWindow(rig.display, frontWindow);
+      await open();
+      await key(rig.display, "Return");
+      const error = await waitFor("the error line", async () =>
+        app.driver.executeScript(`return document.querySelector(".notice[role=alert]")?.textContent`),
+      );
+      assert.match(String(error), /部分所选历史已不存在；未更改剪贴板/);
+      assert.ok(await clipboardBox(app), "the window stays open");
+      await waitFor("the focus back in the window", async () => {
+        const active = await activeWindow(rig.display);
+        return active !== undefined && (await geometry(rig.display, active)).height === 440;
+      });
+      await key(rig.display, "Down", "Return");
+      await closed();
+      assert.equal(await typedIn(frontWindow, front), `${before}still pastes 丁`);
+    });
+
     test("when the window in front went away, the entry is only copied and the notice says so", async () => {
       await copied("only copied 丙");
       const [gone, goneWindow] = await launchProbe();
