@@ -395,4 +395,13 @@ describe("clipboard window", { skip }, () => {
     });
     await closed();
   });
+
+  test("a click on another of the application's windows closes it too", async () => {
+    await open();
+    // The island's pill, at the top of the screen.
+    await check("xdotool", ["mousemove", "--sync", "720", "12", "click", "1"], {
+      env: rig.display.env,
+    });
+    await closed();
+  });
 });
