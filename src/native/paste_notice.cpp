@@ -7,7 +7,7 @@ namespace pellora::native::paste {
 namespace {
 
 constexpr int kHeight = 42;
-constexpr int kPadding = 16;
+constexpr int kPadding = 15;
 constexpr int kBottomGap = 52;
 constexpr guint kShownMs = 5000;
 
