@@ -184,10 +184,10 @@ int run(std::vector<std::string> args) {
                 services.preview->request_close(false);
               was_hidden = hidden;
             },
-        .pressed_outside =
-            [&services] {
+        .pressed =
+            [&services](const std::optional<std::string>& own) {
               if (services.clipboard_window)
-                services.clipboard_window->pressed_outside();
+                services.clipboard_window->pressed(own);
             }};
     join_search_to_lifecycle(services, neighbours);
     services.lifecycle = std::make_unique<island::lifecycle::Service>(

@@ -67,6 +67,17 @@ std::vector<Area> areas_of(const std::vector<pellora::native::Screen>& screens);
 
 using Flag = std::shared_ptr<std::atomic<bool>>;
 
+// A blocking step that throws (out of memory on a large entry, say) answers `text` instead, so
+// the command still ends its own way.
+template <class F>
+auto task_or(const char* text, F&& task) -> decltype(task()) {
+  try {
+    return task();
+  } catch (const std::exception&) {
+    return fail(text);
+  }
+}
+
 inline constexpr const char* kNotStartedText = "剪贴板服务未启动";
 
 // What the window needs of the capture service. `enqueue` hands a use to the reader thread,
@@ -110,8 +121,10 @@ class ClipboardWindow {
   // The island's material or theme changed: an open session's plane follows, and its view
   // hears "clipboard-material". Main thread.
   void backdrop_changed(bool light);
-  // A press anywhere outside the application: a shown window is cancelled. Main thread.
-  void pressed_outside();
+  // A press in another application or in another of our windows cancels a shown window; one
+  // in the window itself or in an input-method popup doesn't. `own` is the label of our window
+  // under the press, "" for an unlabelled popup. Main thread.
+  void pressed(const std::optional<std::string>& own);
   bool current(std::uint64_t session);
   std::optional<std::uint64_t> material_session();
   // Waits until no use runs.
@@ -153,6 +166,9 @@ class ClipboardWindow {
   Result<shell::Raw> image(std::uint64_t session, std::int64_t id, bool full);
   Result<std::string> material(std::uint64_t session);
   Result<UseAnswer> use(std::uint64_t session, const std::vector<std::int64_t>& ids, Mode mode);
+  Result<UseAnswer> send_selection(const std::vector<std::int64_t>& ids, Mode mode,
+                                   std::shared_ptr<const target::Target> target, Flag cancel,
+                                   Flag sending);
   Result<bool> hand_to_reader(formats::Snapshot snapshot,
                               std::shared_ptr<const target::Target> target, bool paste, Flag cancel,
                               Flag sending);

@@ -132,7 +132,11 @@ Result<store::Listing> ClipboardWindow::list(std::uint64_t session, const std::s
   if (!listing)
     return listing;
   // Outside the store's lock: a slow volume holds up no other data command.
-  *listing = store::check_files(std::move(*listing));
+  listing = task_or("历史查询已中断", [&]() -> Result<store::Listing> {
+    return store::check_files(std::move(*listing));
+  });
+  if (!listing)
+    return listing;
   if (!current(session))
     return fail(kClosedText);
   return listing;
@@ -146,7 +150,7 @@ Result<derived::Detail> ClipboardWindow::detail(std::uint64_t session, std::int6
       with_history<formats::Snapshot>([&](store::History& history) { return history.payload(id); });
   if (!snapshot)
     return fail(snapshot.error());
-  auto shown = derived::detail(*snapshot);
+  auto shown = task_or("预览读取已中断", [&] { return derived::detail(*snapshot); });
   if (!shown)
     return shown;
   if (!current(session))
@@ -164,7 +168,7 @@ Result<shell::Raw> ClipboardWindow::image(std::uint64_t session, std::int64_t id
         [&](store::History& history) { return history.payload(id); });
     if (!snapshot)
       return fail(snapshot.error());
-    auto rendered = derived::image(*snapshot);
+    auto rendered = task_or("图片读取已中断", [&] { return derived::image(*snapshot); });
     if (!rendered)
       return fail(rendered.error());
     png = std::move(*rendered);

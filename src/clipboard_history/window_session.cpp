@@ -176,8 +176,9 @@ void ClipboardWindow::cancel() {
   close(session);
 }
 
-void ClipboardWindow::pressed_outside() {
-  if (shown_slot_ != 0)
+void ClipboardWindow::pressed(const std::optional<std::string>& own) {
+  const bool elsewhere = !own || (!own->empty() && *own != kLabel);
+  if (shown_slot_ != 0 && elsewhere)
     cancel();
 }
 

@@ -63,6 +63,31 @@ pellora::Status ClipboardWindow::mark_used(const std::vector<std::int64_t>& ids)
   return {};
 }
 
+// Reads, merges and hands the selection to the reader thread; a sent paste moves the entries up.
+Result<UseAnswer> ClipboardWindow::send_selection(const std::vector<std::int64_t>& ids, Mode mode,
+                                                  std::shared_ptr<const target::Target> target,
+                                                  Flag cancel, Flag sending) {
+  auto snapshots = with_history<std::vector<formats::Snapshot>>(
+      [&](store::History& history) { return store::payloads(history, ids); });
+  if (!snapshots)
+    return fail(snapshots.error());
+  auto joined = task_or("合并已中断；未更改剪贴板",
+                        [&] { return merge::build(*snapshots, mode == Mode::plain); });
+  if (!joined)
+    return fail(joined.error());
+  formats::Snapshot snapshot{std::move(*joined)};
+  if (auto canonical = snapshot.canonical(); !canonical)
+    return fail(canonical.error());
+  auto sent = hand_to_reader(std::move(snapshot), std::move(target), mode != Mode::copy,
+                             std::move(cancel), std::move(sending));
+  if (!sent)
+    return fail(sent.error());
+  // Only a sent paste reorders; an entry that was merely placed keeps its place.
+  if (*sent && !mark_used(ids))
+    return UseAnswer{.warning = std::string(kUnsortedText)};
+  return UseAnswer{};
+}
+
 Result<UseAnswer> ClipboardWindow::use(std::uint64_t session, const std::vector<std::int64_t>& ids,
                                        Mode mode) {
   {
@@ -71,6 +96,17 @@ Result<UseAnswer> ClipboardWindow::use(std::uint64_t session, const std::vector<
       return fail("正在取用剪贴板，请稍候");
     using_ = true;
   }
+  // The slot is given back however the use ends, or a quiesce would wait for it forever.
+  struct SlotRelease {
+    ClipboardWindow& window;
+    ~SlotRelease() {
+      {
+        std::lock_guard slot(window.use_mutex_);
+        window.using_ = false;
+      }
+      window.use_done_.notify_all();
+    }
+  } release{*this};
   std::shared_ptr<const target::Target> target;
   Flag cancel;
   Flag sending;
@@ -91,25 +127,12 @@ Result<UseAnswer> ClipboardWindow::use(std::uint64_t session, const std::vector<
     }
   }
   if (target) {
-    answer = [&]() -> Result<UseAnswer> {
-      auto snapshots = with_history<std::vector<formats::Snapshot>>(
-          [&](store::History& history) { return store::payloads(history, ids); });
-      if (!snapshots)
-        return fail(snapshots.error());
-      auto merged = merge::build(*snapshots, mode == Mode::plain);
-      if (!merged)
-        return fail(merged.error());
-      formats::Snapshot snapshot{std::move(*merged)};
-      if (auto canonical = snapshot.canonical(); !canonical)
-        return fail(canonical.error());
-      auto sent = hand_to_reader(std::move(snapshot), target, mode != Mode::copy, cancel, sending);
-      if (!sent)
-        return fail(sent.error());
-      // Only a sent paste reorders; an entry that was merely placed keeps its place.
-      if (*sent && !mark_used(ids))
-        return UseAnswer{.warning = std::string(kUnsortedText)};
-      return UseAnswer{};
-    }();
+    try {
+      answer = send_selection(ids, mode, target, cancel, sending);
+    } catch (const std::exception& e) {
+      // Whatever stopped the use, `busy` clears and the window takes the focus back below.
+      answer = fail(e.what());
+    }
     {
       std::lock_guard lock(mutex_);
       if (state_.session == session)
@@ -126,11 +149,6 @@ Result<UseAnswer> ClipboardWindow::use(std::uint64_t session, const std::vector<
         n_.desktop.post([this] { (void)n_.desktop.focus(kLabel); });
     }
   }
-  {
-    std::lock_guard slot(use_mutex_);
-    using_ = false;
-  }
-  use_done_.notify_all();
   return answer;
 }
 

@@ -69,12 +69,11 @@ void Service::stop() {
   runtime_.reset();
 }
 
-// The clipboard window is told of presses in other applications; the search window here too,
-// since a press in the island or the settings window must close it even when its focus went
-// elsewhere.
+// The clipboard window is told of every press; the search window here too, since a press in
+// the island or the settings window must close it even when its focus went elsewhere.
 void Service::pressed(const std::optional<std::string>& own) {
-  if (!own && n_.pressed_outside)
-    n_.pressed_outside();
+  if (n_.pressed)
+    n_.pressed(own);
   if (!runtime_)
     return;
   const bool search = n_.search_visible && n_.search_visible();

@@ -23,7 +23,9 @@ struct Neighbours {
   std::function<bool()> search_visible;
   std::function<void()> search_outside;             // with the search window's current session
   std::function<void(bool hidden)> hidden_changed;  // after every publish
-  std::function<void()> pressed_outside;  // a press outside the application, island or not
+  // Every press, island or not, with the label of our window under it (none: another
+  // application's; "": an unlabelled popup of ours, such as the input method's).
+  std::function<void(const std::optional<std::string>& own)> pressed;
 };
 
 class Service {

@@ -1,5 +1,7 @@
 // The paste notice: a small popup at the bottom of the pointer's screen that never takes the
 // focus, gone after 5 s or when the next one appears. Main thread; the slot lives there too.
+#include <cmath>
+
 #include "native/desktop_state.h"
 #include "native/paste.h"
 
@@ -7,7 +9,7 @@ namespace pellora::native::paste {
 namespace {
 
 constexpr int kHeight = 42;
-constexpr int kPadding = 16;
+constexpr int kPadding = 15;
 constexpr int kBottomGap = 52;
 constexpr guint kShownMs = 5000;
 
@@ -87,8 +89,9 @@ void notice(const Desktop& /*desktop*/, const std::string& text) {
   gtk_widget_get_preferred_width(window, nullptr, &width);
   const GdkRectangle work = pointer_work_area();
   gtk_window_resize(GTK_WINDOW(window), width, kHeight);
-  gtk_window_move(GTK_WINDOW(window), work.x + (work.width - width) / 2,
-                  work.y + work.height - kBottomGap - kHeight);
+  // Centred on the work area, an odd half point rounded away from zero.
+  const int x = static_cast<int>(std::lround(work.x + work.width * 0.5 - width * 0.5));
+  gtk_window_move(GTK_WINDOW(window), x, work.y + work.height - kBottomGap - kHeight);
   last_notice = window;
   g_timeout_add(kShownMs, expire, window);
 }

@@ -244,6 +244,12 @@ describe("clipboard window", { skip }, () => {
       await waitFor("the probe's answer", () => program.output().split("typed:").length > seen);
       return lastTyped(program);
     };
+    // The pasted text reaches the probe by a selection request, which may come after a
+    // Return typed at once; ask again until it is there.
+    const pastedIn = async (window: string, program: BusProgram, expected: string) =>
+      waitFor(`"${expected}" in the probe`, async () =>
+        (await typedIn(window, program)) === expected ? true : undefined,
+      );
     const launchProbe = async () => {
       const program = rig.launch(probe, []);
       const window = await waitForWindow(rig.display, {
@@ -311,6 +317,71 @@ describe("clipboard window", { skip }, () => {
       assert.equal(await typedIn(frontWindow, front), `${before}Rich bold words`);
     });
 
+    test("Ctrl+2 pastes the second row; two rows selected paste as one, the last given on top", async () => {
+      await copied("merge one");
+      await copied("merge two");
+      await focusWindow(rig.display, frontWindow);
+      const before = (await typedIn(frontWindow, front)) ?? "";
+      await focusWindow(rig.display, frontWindow);
+      await open();
+      await key(rig.display, "ctrl+2");
+      await closed();
+      await pastedIn(frontWindow, front, `${before}merge one`);
+
+      await focusWindow(rig.display, frontWindow);
+      const state = await open();
+      assert.deepEqual(state.rows.slice(0, 2), ["merge one", "merge two"]);
+      await key(rig.display, "shift+Down");
+      await waitFor(
+        "two rows selected",
+        async () => (await panel(app.driver)).selected.length === 2,
+      );
+      await key(rig.display, "Return");
+      await closed();
+      // Joined from the last given to the first.
+      assert.equal(await clipboard(), "merge two\nmerge one");
+      // Only a sent paste reorders: the selection comes to the top in its own order.
+      await waitFor("the merged rows on top", async () => {
+        const top = (await history(rig.home)).slice(0, 2);
+        return top[0] === "merge two" && top[1] === "merge one";
+      });
+      // The probe answers one line, the merged text's first; then its entry is emptied, as
+      // the line break would cut every later answer short.
+      await pastedIn(frontWindow, front, `${before}merge onemerge two`);
+      await key(rig.display, "ctrl+a", "BackSpace");
+      await pastedIn(frontWindow, front, "");
+    });
+
+    test("a use that fails keeps the window open with its message, and the next use works", async () => {
+      await copied("still pastes 丁");
+      await copied("loses its bytes 戊");
+      // The newest entry's stored formats go, as if the history had lost them.
+      const db = join(dataRoot(rig.home), "clipboard-history", "history.db");
+      await check("sqlite3", [
+        db,
+        "DELETE FROM formats WHERE entry_id=(SELECT id FROM entries ORDER BY sort_order DESC LIMIT 1)",
+      ]);
+      await focusWindow(rig.display, frontWindow);
+      const before = (await typedIn(frontWindow, front)) ?? "";
+      await focusWindow(rig.display, frontWindow);
+      await open();
+      await key(rig.display, "Return");
+      const error = await waitFor("the error line", async () =>
+        app.driver.executeScript(
+          `return document.querySelector(".notice[role=alert]")?.textContent`,
+        ),
+      );
+      assert.match(String(error), /部分所选历史已不存在；未更改剪贴板/);
+      assert.ok(await clipboardBox(app), "the window stays open");
+      await waitFor("the focus back in the window", async () => {
+        const active = await activeWindow(rig.display);
+        return active !== undefined && (await geometry(rig.display, active)).height === 440;
+      });
+      await key(rig.display, "Down", "Return");
+      await closed();
+      await pastedIn(frontWindow, front, `${before}still pastes 丁`);
+    });
+
     test("when the window in front went away, the entry is only copied and the notice says so", async () => {
       await copied("only copied 丙");
       const [gone, goneWindow] = await launchProbe();
@@ -363,6 +434,15 @@ describe("clipboard window", { skip }, () => {
     // Far from the window, on the bare desktop.
     const x = box.x > 400 ? 40 : box.x + box.width + 200;
     await check("xdotool", ["mousemove", "--sync", String(x), "700", "click", "1"], {
+      env: rig.display.env,
+    });
+    await closed();
+  });
+
+  test("a click on another of the application's windows closes it too", async () => {
+    await open();
+    // The island's pill, at the top of the screen.
+    await check("xdotool", ["mousemove", "--sync", "720", "12", "click", "1"], {
       env: rig.display.env,
     });
     await closed();

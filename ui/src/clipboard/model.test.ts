@@ -141,3 +141,66 @@ describe("search and use", () => {
     model.stop();
   });
 });
+
+describe("refresh and preview", () => {
+  it("a refresh after the selection left says so, a reset selects the first, a warning shows", async () => {
+    let ids = [5, 4, 3];
+    const h = host({
+      clipboard_list: () => listing(ids),
+      clipboard_use: () => ({ warning: "粘贴已发送，但历史排序未保存；请勿重复粘贴" }),
+    });
+    const model = new ClipboardModel(hooks());
+    await model.start();
+    h.emit("clipboard-show", { session: 1, advance: 0 });
+    await until(() => model.visible);
+    model.select(3, false, false);
+    ids = [7, 6];
+    h.emit("clipboard-history-state", {});
+    await until(() => model.entries.length === 2);
+    expect(model.selection.ids).toEqual([]);
+    expect(model.error).toBe("所选记录已不在当前列表中");
+    model.retry();
+    await until(() => model.selection.focus === 7);
+    expect(model.error).toBe("");
+    await model.use("paste");
+    expect(model.error).toBe("粘贴已发送，但历史排序未保存；请勿重复粘贴");
+    model.stop();
+  });
+
+  it("the preview lays out, loads the focused entry and unmounts 100 ms after collapsing", async () => {
+    let side = "right";
+    const h = host({
+      clipboard_layout: (args) => ((args as { expanded: boolean }).expanded ? side : "right"),
+      clipboard_detail: () => ({ text: "条目 5", files: [], available: true }),
+    });
+    const model = new ClipboardModel(hooks());
+    await model.start();
+    h.emit("clipboard-show", { session: 1, advance: 0 });
+    await until(() => model.visible);
+    model.setExpanded(true);
+    await until(() => model.revealed);
+    expect(model.detail?.text).toBe("条目 5");
+    expect(h.named("clipboard_detail")[0]?.args).toEqual({ session: 1, id: 5 });
+
+    vi.useFakeTimers();
+    model.setExpanded(false);
+    expect(model.revealed).toBe(false);
+    await vi.advanceTimersByTimeAsync(99);
+    expect(model.previewMounted).toBe(true);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(model.previewMounted).toBe(false);
+    vi.useRealTimers();
+
+    // Covering the list, the pane goes at once.
+    side = "overlay";
+    model.setExpanded(true);
+    await until(() => model.revealed && model.side === "overlay");
+    model.setExpanded(false);
+    expect(model.previewMounted).toBe(false);
+    await until(() => h.named("clipboard_layout").length === 4);
+    expect(
+      h.named("clipboard_layout").map((c) => (c.args as { expanded: boolean }).expanded),
+    ).toEqual([true, false, true, false]);
+    model.stop();
+  });
+});
