@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <iostream>
 #include <string_view>
 
@@ -12,6 +13,19 @@ const std::vector<std::string> kPagingScopes = {"all", "daily", "archived", "del
 const std::vector<std::string> kPageScopes = {"all", "deleted"};
 
 using Sub = CLI::App*;
+
+// Numbers are plain decimal digits that fit 64 bits: the parser's own conversion would also
+// take a sign (wrapping "-1" round to the largest revision), a base prefix, digit separators
+// or a value past 64 bits. The 32-bit options are bounded by the parser itself.
+const CLI::Validator kDecimal(
+    [](const std::string& value) -> std::string {
+      std::uint64_t number = 0;
+      const char* end = value.data() + value.size();
+      auto [stop, error] = std::from_chars(value.data(), end, number);
+      bool plain = error == std::errc() && stop == end;
+      return plain ? std::string() : "Expected an unsigned decimal integer: " + value;
+    },
+    "", "decimal");
 
 Sub command(CLI::App& app, Cli& cli, const char* name, const char* description = "") {
   Sub sub = app.add_subcommand(name, description);
@@ -25,7 +39,7 @@ void id(Sub sub, Cli& cli) {
 }
 
 void revision(Sub sub, Cli& cli) {
-  sub->add_option("--revision", cli.revision)->type_name("REVISION")->required();
+  sub->add_option("--revision", cli.revision)->type_name("REVISION")->check(kDecimal)->required();
 }
 
 void scope(Sub sub, Cli& cli, const std::vector<std::string>& values, const char* help = "") {
@@ -36,9 +50,13 @@ void scope(Sub sub, Cli& cli, const std::vector<std::string>& values, const char
 }
 
 void paging(Sub sub, Cli& cli, std::uint32_t most) {
-  sub->add_option("--offset", cli.offset)->type_name("OFFSET")->capture_default_str();
+  sub->add_option("--offset", cli.offset)
+      ->type_name("OFFSET")
+      ->check(kDecimal)
+      ->capture_default_str();
   sub->add_option("--limit", cli.limit)
       ->type_name("LIMIT")
+      ->check(kDecimal)
       ->check(CLI::Range(std::uint32_t{1}, most))
       ->capture_default_str();
 }
@@ -61,7 +79,8 @@ void declare(CLI::App& app, Cli& cli) {
                      "Retry only with the original instance and expiry from the receipt")
           ->type_name("REQUEST_ID");
   auto* instance = app.add_option("--instance", cli.instance)->type_name("INSTANCE");
-  auto* expires = app.add_option("--expires-at", cli.expires_at)->type_name("EXPIRES_AT");
+  auto* expires =
+      app.add_option("--expires-at", cli.expires_at)->type_name("EXPIRES_AT")->check(kDecimal);
   request_id->needs(instance)->needs(expires);
   instance->needs(request_id);
   expires->needs(request_id);
@@ -73,6 +92,7 @@ void declare(CLI::App& app, Cli& cli) {
   s->add_option("--name", cli.name)->type_name("NAME")->required();
   s->add_option("--poster", cli.poster, "Zero-based frame for the still preview")
       ->type_name("POSTER")
+      ->check(kDecimal)
       ->capture_default_str();
   command(app, cli, "result");
   s = command(app, cli, "list");
@@ -129,8 +149,8 @@ void declare(CLI::App& app, Cli& cli) {
   id(s, cli);
   revision(s, cli);
   s->add_option("--block", cli.block)->type_name("BLOCK")->required();
-  s->add_option("--from", cli.from)->type_name("FROM")->required();
-  s->add_option("--to", cli.to)->type_name("TO")->required();
+  s->add_option("--from", cli.from)->type_name("FROM")->check(kDecimal)->required();
+  s->add_option("--to", cli.to)->type_name("TO")->check(kDecimal)->required();
   input(s, cli);
   s = command(app, cli, "replace-block",
               "Supply one schema block as UTF-8 JSON, retaining its block ID");

@@ -50,6 +50,16 @@ TEST(CommandLine, UsageErrorsEndWithTwoAndHelpWithZero) {
       {{"create", "--stdin"}, -1},
       {{"task", "--id", "p", "--revision", "1", "--block", "b", "--checked", "yes"}, 2},
       {{"list", "--offset", "-1"}, 2},
+      {{"list", "--offset", "0x10"}, 2},
+      {{"list", "--limit", "+5"}, 2},
+      {{"rename", "--id", "p", "--revision", "-1", "--title", "t"}, 2},
+      {{"rename", "--id", "p", "--revision", "18446744073709551616", "--title", "t"}, 2},
+      {{"rename", "--id", "p", "--revision", "18446744073709551615", "--title", "t"}, -1},
+      {{"import-icon", "--path", "a.gif", "--name", "n", "--poster", "-1"}, 2},
+      {{"result", "--request-id", "a", "--instance", "b", "--expires-at", "-1"}, 2},
+      {{"edit-text", "--id", "p", "--revision", "1", "--block", "b", "--from", "-1", "--to", "0",
+        "--text", "x"},
+       2},
       {{"bogus"}, 2},
   };
   for (const auto& c : cases) {
