@@ -217,6 +217,18 @@ describe("agent refusals", () => {
       "invalidInput",
       "Invalid attachment pagination",
     ],
+    [
+      "attachments of an unknown page",
+      { type: "attachments", id: "zz", scope: "all", offset: 0, limit: 65 },
+      "notFound",
+      "Page not found",
+    ],
+    [
+      "attachments in a bad scope",
+      { type: "attachments", id: "n1", scope: "daily", offset: 0, limit: 65 },
+      "invalidInput",
+      "Invalid read scope",
+    ],
     ["a bad scope", { type: "read", id: "n1", scope: "daily" }, "invalidInput", "Invalid read"],
     [
       "33 terms",
