@@ -177,8 +177,26 @@ void declare(CLI::App& app, Cli& cli) {
   id(s, cli);
   command(app, cli, "expand");
   command(app, cli, "collapse");
-  // Listed for discovery; `parse` answers it before the parser runs.
-  app.add_subcommand("help", "Print the help of the program or of the subcommand named after it");
+  // Answered by `parse` itself; the name after it is left over for `parse` to read.
+  app.add_subcommand("help", "Print the help of the program or of the subcommand named after it")
+      ->allow_extras();
+}
+
+// `help` and `help SUBCOMMAND`: the help on standard output and 0; an unknown name is 2.
+int print_help(CLI::App& app, const std::vector<std::string>& names) {
+  CLI::App* target = &app;
+  if (!names.empty()) {
+    try {
+      target = app.get_subcommand(names.front());
+    } catch (const CLI::Error&) {
+      std::cerr << "unknown subcommand: " << names.front() << "\n";
+      return 2;
+    }
+  }
+  // The formatter, because the program's own help() would show the chosen "help" subcommand.
+  std::string usage = target == &app ? kName : std::string(kName) + " " + target->get_name();
+  std::cout << app.get_formatter()->make_help(target, usage, CLI::AppFormatMode::Normal);
+  return 0;
 }
 
 // "--text VALUE" becomes "--text=VALUE", so that a value beginning with a hyphen stays text.
@@ -207,19 +225,6 @@ Parsed parse(int argc, const char* const* argv) {
     std::cerr << app.help();
     return {std::nullopt, 2};
   }
-  if (args[0] == "help") {
-    CLI::App* target = &app;
-    if (args.size() > 1) {
-      try {
-        target = app.get_subcommand(args[1]);
-      } catch (const CLI::Error&) {
-        std::cerr << "unknown subcommand: " << args[1] << "\n";
-        return {std::nullopt, 2};
-      }
-    }
-    std::cout << (target == &app ? app.help() : target->help(kName));
-    return {std::nullopt, 0};
-  }
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
   try {
     app.parse(args);
@@ -227,6 +232,8 @@ Parsed parse(int argc, const char* const* argv) {
     int code = app.exit(e);
     return {std::nullopt, code == 0 ? 0 : 2};
   }
+  if (CLI::App* help = app.get_subcommand("help"); help->parsed())
+    return {std::nullopt, print_help(app, help->remaining())};
   return {std::move(cli), 0};
 }
 

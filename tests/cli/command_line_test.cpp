@@ -34,6 +34,10 @@ TEST(CommandLine, UsageErrorsEndWithTwoAndHelpWithZero) {
       {{"--json", "status"}, -1},
       {{"--json"}, 2},
       {{"help", "bogus"}, 2},
+      // help after a global option is still help, never a request
+      {{"--json", "help"}, 0},
+      {{"--json", "help", "read"}, 0},
+      {{"--json", "help", "bogus"}, 2},
       {{"result", "--request-id", "a", "--instance", "b", "--expires-at", "1"}, -1},
       {{"result", "--request-id", "a", "--instance", "b", "--expires-at", "x"}, 2},
       {{"--request-id", "a", "status"}, 2},
