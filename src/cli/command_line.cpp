@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <string_view>
@@ -212,6 +213,25 @@ std::vector<std::string> arguments(int argc, const char* const* argv) {
   return out;
 }
 
+// Only --text takes a value that begins with a hyphen; after any other option that takes a
+// value, "-x" or "--json" is an option (or a mistake), never the value. "--name=-x" and a
+// lone "-" stay values.
+constexpr std::string_view kFlags[] = {"--json", "--stdin", "--as-files", "--help", "--version"};
+
+std::optional<std::string> hyphen_value(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    std::string_view name = args[i];
+    std::string_view next = args[i + 1];
+    if (!name.starts_with("--") || name.size() == 2 || name.contains('='))
+      continue;
+    if (std::ranges::find(kFlags, name) != std::end(kFlags))
+      continue;
+    if (next.starts_with('-') && next.size() > 1)
+      return std::string(name) + ": expected a value, found the option " + std::string(next);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Parsed parse(int argc, const char* const* argv) {
@@ -223,6 +243,10 @@ Parsed parse(int argc, const char* const* argv) {
   auto args = arguments(argc, argv);
   if (args.empty()) {
     std::cerr << app.help();
+    return {std::nullopt, 2};
+  }
+  if (auto refused = hyphen_value(args)) {
+    std::cerr << *refused << "\nRun with --help for more information.\n";
     return {std::nullopt, 2};
   }
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first

@@ -64,6 +64,13 @@ TEST(CommandLine, UsageErrorsEndWithTwoAndHelpWithZero) {
       {{"edit-text", "--id", "p", "--revision", "1", "--block", "b", "--from", "-1", "--to", "0",
         "--text", "x"},
        2},
+      // only --text takes a value that begins with a hyphen
+      {{"create", "--title", "-x", "--text", "y"}, 2},
+      {{"read", "--id", "--json"}, 2},
+      {{"reorder", "--ids", "-a"}, 2},
+      {{"create", "--title=-x", "--text", "y"}, -1},
+      {{"create", "--title", "t", "--text", "--stdin"}, -1},
+      {{"append", "--id", "p", "--text", "-", "--json"}, -1},
       {{"bogus"}, 2},
   };
   for (const auto& c : cases) {
