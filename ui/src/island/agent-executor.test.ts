@@ -243,6 +243,24 @@ describe("agent refusals", () => {
       "archived",
       "Archived pages are read-only",
     ],
+    [
+      "an archive at an old revision",
+      { type: "archive", id: "n1", revision: 2 },
+      "conflict",
+      "Page changed; read its current revision",
+    ],
+    [
+      "an unarchive of a daily page",
+      { type: "unarchive", id: "n1", revision: 3 },
+      "notFound",
+      "Page is not in the expected collection",
+    ],
+    [
+      "a restore of an archived page",
+      { type: "restore", id: "old", revision: 3 },
+      "notFound",
+      "Page is not in the expected collection",
+    ],
   ];
   it.each(cases)("refuses %s and changes nothing", async (_, op, category, message) => {
     const { host, session, send } = await island([stored("n1", doc(p("a", "b1"), image))], {
