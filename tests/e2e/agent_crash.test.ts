@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { applicationsOf, companion, companionRig } from "./lib/agent.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
+import { ended } from "./lib/processes.ts";
 import { waitFor } from "./lib/wait.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
@@ -39,9 +40,8 @@ describe("acknowledged agent writes", { skip }, () => {
       const [running] = applicationsOf(rig.home);
       assert.ok(running, "an application is running");
       process.kill(running.pid, "SIGKILL");
-      await waitFor("the application gone", () =>
-        applicationsOf(rig.home).every((app) => app.pid !== running.pid),
-      );
+      // Every thread of it, so that its socket no longer takes connections it will never serve.
+      await waitFor("the application gone", () => ended(running.pid));
       stop = true;
       await writer;
     }

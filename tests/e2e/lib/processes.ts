@@ -54,6 +54,27 @@ export function alive(entry: { pid: number; start: string }): boolean {
   return now !== undefined && now.start === entry.start;
 }
 
+// True once no thread of the process runs any more. A killed process shows as a zombie while
+// its other threads still finish exiting (one in the middle of a disk write, say), and until
+// the last of them ends its files, its listening socket included, stay open.
+export function ended(pid: number): boolean {
+  let tasks: string[];
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return true;
+  }
+  return tasks.every((task) => {
+    try {
+      const text = readFileSync(`/proc/${pid}/task/${task}/stat`, "utf8");
+      const state = text.slice(text.lastIndexOf(")") + 2, text.lastIndexOf(")") + 3);
+      return state === "Z" || state === "X";
+    } catch {
+      return true;
+    }
+  });
+}
+
 export class Started {
   readonly exited: Promise<Exit>;
   private output_ = "";
