@@ -24,8 +24,12 @@ case "$skill" in
   pellora|pellora-animation) ;;
   *) echo "install.sh: unknown skill: $skill" >&2; exit 2 ;;
 esac
+# A relative path would land wherever the agent's shell happens to be, and an unreplaced
+# placeholder is one; "~" is not expanded inside quotes.
 case "$destination" in
+  /*) ;;
   "~"*) echo "install.sh: -Destination must be an absolute path, not ~" >&2; exit 2 ;;
+  *) echo "install.sh: -Destination must be an absolute path: $destination" >&2; exit 2 ;;
 esac
 
 skills=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "protocol/installation.h"
+#include "protocol/sys_error.h"
 #include "storage/document.h"
 
 namespace pellora::protocol::installation {
@@ -44,7 +45,7 @@ Result<std::filesystem::path> executable() {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error)
-    return fail("Cannot locate the running executable: " + error.message());
+    return fail(protocol::SysError{error.value(), {}}.message());
   return self;
 }
 

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <iostream>
 #include <string_view>
 
@@ -12,6 +14,19 @@ const std::vector<std::string> kPagingScopes = {"all", "daily", "archived", "del
 const std::vector<std::string> kPageScopes = {"all", "deleted"};
 
 using Sub = CLI::App*;
+
+// Numbers are plain decimal digits that fit 64 bits: the parser's own conversion would also
+// take a sign (wrapping "-1" round to the largest revision), a base prefix, digit separators
+// or a value past 64 bits. The 32-bit options are bounded by the parser itself.
+const CLI::Validator kDecimal(
+    [](const std::string& value) -> std::string {
+      std::uint64_t number = 0;
+      const char* end = value.data() + value.size();
+      auto [stop, error] = std::from_chars(value.data(), end, number);
+      bool plain = error == std::errc() && stop == end;
+      return plain ? std::string() : "Expected an unsigned decimal integer: " + value;
+    },
+    "", "decimal");
 
 Sub command(CLI::App& app, Cli& cli, const char* name, const char* description = "") {
   Sub sub = app.add_subcommand(name, description);
@@ -25,7 +40,7 @@ void id(Sub sub, Cli& cli) {
 }
 
 void revision(Sub sub, Cli& cli) {
-  sub->add_option("--revision", cli.revision)->type_name("REVISION")->required();
+  sub->add_option("--revision", cli.revision)->type_name("REVISION")->check(kDecimal)->required();
 }
 
 void scope(Sub sub, Cli& cli, const std::vector<std::string>& values, const char* help = "") {
@@ -36,9 +51,13 @@ void scope(Sub sub, Cli& cli, const std::vector<std::string>& values, const char
 }
 
 void paging(Sub sub, Cli& cli, std::uint32_t most) {
-  sub->add_option("--offset", cli.offset)->type_name("OFFSET")->capture_default_str();
+  sub->add_option("--offset", cli.offset)
+      ->type_name("OFFSET")
+      ->check(kDecimal)
+      ->capture_default_str();
   sub->add_option("--limit", cli.limit)
       ->type_name("LIMIT")
+      ->check(kDecimal)
       ->check(CLI::Range(std::uint32_t{1}, most))
       ->capture_default_str();
 }
@@ -61,7 +80,8 @@ void declare(CLI::App& app, Cli& cli) {
                      "Retry only with the original instance and expiry from the receipt")
           ->type_name("REQUEST_ID");
   auto* instance = app.add_option("--instance", cli.instance)->type_name("INSTANCE");
-  auto* expires = app.add_option("--expires-at", cli.expires_at)->type_name("EXPIRES_AT");
+  auto* expires =
+      app.add_option("--expires-at", cli.expires_at)->type_name("EXPIRES_AT")->check(kDecimal);
   request_id->needs(instance)->needs(expires);
   instance->needs(request_id);
   expires->needs(request_id);
@@ -73,6 +93,7 @@ void declare(CLI::App& app, Cli& cli) {
   s->add_option("--name", cli.name)->type_name("NAME")->required();
   s->add_option("--poster", cli.poster, "Zero-based frame for the still preview")
       ->type_name("POSTER")
+      ->check(kDecimal)
       ->capture_default_str();
   command(app, cli, "result");
   s = command(app, cli, "list");
@@ -129,8 +150,8 @@ void declare(CLI::App& app, Cli& cli) {
   id(s, cli);
   revision(s, cli);
   s->add_option("--block", cli.block)->type_name("BLOCK")->required();
-  s->add_option("--from", cli.from)->type_name("FROM")->required();
-  s->add_option("--to", cli.to)->type_name("TO")->required();
+  s->add_option("--from", cli.from)->type_name("FROM")->check(kDecimal)->required();
+  s->add_option("--to", cli.to)->type_name("TO")->check(kDecimal)->required();
   input(s, cli);
   s = command(app, cli, "replace-block",
               "Supply one schema block as UTF-8 JSON, retaining its block ID");
@@ -157,8 +178,26 @@ void declare(CLI::App& app, Cli& cli) {
   id(s, cli);
   command(app, cli, "expand");
   command(app, cli, "collapse");
-  // Listed for discovery; `parse` answers it before the parser runs.
-  app.add_subcommand("help", "Print the help of the program or of the subcommand named after it");
+  // Answered by `parse` itself; the name after it is left over for `parse` to read.
+  app.add_subcommand("help", "Print the help of the program or of the subcommand named after it")
+      ->allow_extras();
+}
+
+// `help` and `help SUBCOMMAND`: the help on standard output and 0; an unknown name is 2.
+int print_help(CLI::App& app, const std::vector<std::string>& names) {
+  CLI::App* target = &app;
+  if (!names.empty()) {
+    try {
+      target = app.get_subcommand(names.front());
+    } catch (const CLI::Error&) {
+      std::cerr << "unknown subcommand: " << names.front() << "\n";
+      return 2;
+    }
+  }
+  // The formatter, because the program's own help() would show the chosen "help" subcommand.
+  std::string usage = target == &app ? kName : std::string(kName) + " " + target->get_name();
+  std::cout << app.get_formatter()->make_help(target, usage, CLI::AppFormatMode::Normal);
+  return 0;
 }
 
 // "--text VALUE" becomes "--text=VALUE", so that a value beginning with a hyphen stays text.
@@ -174,6 +213,25 @@ std::vector<std::string> arguments(int argc, const char* const* argv) {
   return out;
 }
 
+// Only --text takes a value that begins with a hyphen; after any other option that takes a
+// value, "-x" or "--json" is an option (or a mistake), never the value. "--name=-x" and a
+// lone "-" stay values.
+constexpr std::string_view kFlags[] = {"--json", "--stdin", "--as-files", "--help", "--version"};
+
+std::optional<std::string> hyphen_value(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    std::string_view name = args[i];
+    std::string_view next = args[i + 1];
+    if (!name.starts_with("--") || name.size() == 2 || name.contains('='))
+      continue;
+    if (std::ranges::find(kFlags, name) != std::end(kFlags))
+      continue;
+    if (next.starts_with('-') && next.size() > 1)
+      return std::string(name) + ": expected a value, found the option " + std::string(next);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Parsed parse(int argc, const char* const* argv) {
@@ -187,18 +245,9 @@ Parsed parse(int argc, const char* const* argv) {
     std::cerr << app.help();
     return {std::nullopt, 2};
   }
-  if (args[0] == "help") {
-    CLI::App* target = &app;
-    if (args.size() > 1) {
-      try {
-        target = app.get_subcommand(args[1]);
-      } catch (const CLI::Error&) {
-        std::cerr << "unknown subcommand: " << args[1] << "\n";
-        return {std::nullopt, 2};
-      }
-    }
-    std::cout << (target == &app ? app.help() : target->help(kName));
-    return {std::nullopt, 0};
+  if (auto refused = hyphen_value(args)) {
+    std::cerr << *refused << "\nRun with --help for more information.\n";
+    return {std::nullopt, 2};
   }
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
   try {
@@ -207,6 +256,8 @@ Parsed parse(int argc, const char* const* argv) {
     int code = app.exit(e);
     return {std::nullopt, code == 0 ? 0 : 2};
   }
+  if (CLI::App* help = app.get_subcommand("help"); help->parsed())
+    return {std::nullopt, print_help(app, help->remaining())};
   return {std::move(cli), 0};
 }
 

@@ -18,6 +18,7 @@ constexpr std::string_view kTerminal = "本机终端";
 constexpr std::string_view kPathAdvice =
     "请使用绝对路径或双引号内的 \"$HOME/...\"，避免用单引号包裹 ~。";
 constexpr std::string_view kHeading = "\n## 原系列绘图提示词";
+constexpr std::string_view kNotText = "Skill file is not valid UTF-8 text";
 
 // Unicode White_Space, as UTF-8.
 constexpr std::string_view kSpaces[] = {
@@ -55,9 +56,13 @@ Result<std::string> read_text(const fs::path& path) {
     if (n < 0)
       return fail(SysError{errno, {}}.message());
     if (n == 0)
-      return text;
+      break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
+  // The drawing prompts are copied into the prompt text, which must stay text.
+  if (!utf8::valid(text))
+    return fail(std::string(kNotText));
+  return text;
 }
 
 bool regular(const fs::path& path) {

@@ -21,9 +21,12 @@ struct Skills {
   TempDir root;  // a copy of the shipped skills/ folder, so that a new release can be simulated
   fs::path target = root / "agent/pellora";
   Skills() { fs::copy(PELLORA_SKILLS_PATH, root / "skills", fs::copy_options::recursive); }
-  int install(const std::string& skill = "pellora") const {
-    std::string command = "sh '" + (root / "skills/pellora/install.sh").string() +
-                          "' -Destination '" + target.string() + "' -CliPath '" + PELLORA_CLI_PATH +
+  int install(const std::string& skill = "pellora") const { return install_into(target, skill); }
+  // Run from inside the copy, so that a relative destination could only land there.
+  int install_into(const fs::path& destination, const std::string& skill = "pellora") const {
+    std::string command = "cd '" + root.path().string() + "' && sh '" +
+                          (root / "skills/pellora/install.sh").string() + "' -Destination '" +
+                          destination.string() + "' -CliPath '" + PELLORA_CLI_PATH +
                           "' -SkillName " + skill + " >/dev/null 2>&1";
     return WEXITSTATUS(std::system(command.c_str()));
   }
@@ -61,6 +64,14 @@ TEST(InstallScript, NeverOverwritesAChangedOrForeignSkill) {
   EXPECT_EQ(foreign.install(), 3);
   EXPECT_EQ(read_file(foreign.target / "SKILL.md"), "someone else's skill\n");
   EXPECT_FALSE(fs::exists(foreign.target / "installation.json"));
+}
+
+TEST(InstallScript, RefusesADestinationThatIsNotAbsolute) {
+  Skills skills;
+  for (const char* destination : {"<实际技能目录>/pellora", "agent/pellora", "~/skills/pellora"}) {
+    EXPECT_EQ(skills.install_into(destination), 2) << destination;
+    EXPECT_FALSE(fs::exists(skills.root / fs::path(destination).begin()->string())) << destination;
+  }
 }
 
 TEST(InstallScript, InstallsTheAnimationSkill) {

@@ -7,6 +7,7 @@ import { describe, test } from "node:test";
 import { applicationsOf, companion, companionRig, socketPath, socketRefuses } from "./lib/agent.ts";
 import { dataRoot } from "./lib/app.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
+import { ended } from "./lib/processes.ts";
 import { waitFor } from "./lib/wait.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
@@ -43,11 +44,12 @@ describe("acknowledged agent writes", { skip }, () => {
       const socket = socketPath(dataRoot(rig.home));
       const listening = statSync(socket).ino;
       process.kill(running.pid, "SIGKILL");
-      // Gone once its socket no longer listens, or a newer application has bound its own.
+      // Gone once every thread of it has ended and its socket no longer takes connections that
+      // it will never serve, or a newer application has bound its own.
       await waitFor(
         "the application gone",
         async () =>
-          applicationsOf(rig.home).every((app) => app.pid !== running.pid) &&
+          ended(running.pid) &&
           (statSync(socket, { throwIfNoEntry: false })?.ino !== listening ||
             (await socketRefuses(socket))),
       );

@@ -77,6 +77,13 @@ TEST(Installation, Refusals) {
   fs::remove(layout.bin / "skills/pellora/install.sh");
   EXPECT_EQ(agent_installation(layout.where(), Bundle::animation).error(),
             "Agent 安装文件不完整，请重新安装 Pellora 后重试。");
+  // The drawing prompts would be copied into the prompt; bytes that are no text are refused.
+  testing::write_file(layout.bin / "skills/pellora/install.sh", "");
+  testing::write_file(layout.bin / "skills/pellora-animation/SKILL.md",
+                      "\n## 原系列绘图提示词\n\xff");
+  EXPECT_EQ(agent_installation(layout.where(), Bundle::animation).error(),
+            "Skill file is not valid UTF-8 text");
+  EXPECT_TRUE(agent_installation(layout.where(), Bundle::main));
   Layout bundled("Pellora.app/Contents/MacOS");
   EXPECT_EQ(agent_installation(bundled.where(), Bundle::main).error(), "no shell");
 }

@@ -18,31 +18,12 @@ export interface ProcEntry {
   comm: string;
 }
 
-// A killed process's leader turns into a zombie before its other threads have exited, and its
-// files (a listening socket, say) close only with the last of them: it is gone once every
-// thread is.
-function threadsGone(pid: number): boolean {
-  try {
-    return readdirSync(`/proc/${pid}/task`).every((tid) => {
-      try {
-        const text = readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8");
-        const state = text.slice(text.lastIndexOf(")") + 2, text.lastIndexOf(")") + 3);
-        return state === "Z" || state === "X";
-      } catch {
-        return true;
-      }
-    });
-  } catch {
-    return true;
-  }
-}
-
 function readStat(pid: number): ProcEntry | undefined {
   try {
     const text = readFileSync(`/proc/${pid}/stat`, "utf8");
     const close = text.lastIndexOf(")");
     const fields = text.slice(close + 2).split(" ");
-    if ((fields[0] === "Z" || fields[0] === "X") && threadsGone(pid)) return undefined;
+    if ((fields[0] === "Z" || fields[0] === "X") && ended(pid)) return undefined;
     const comm = text.slice(text.indexOf("(") + 1, close);
     return { pid, ppid: Number(fields[1]), start: fields[19] ?? "", comm };
   } catch {
@@ -71,6 +52,27 @@ export function descendants(pid: number): ProcEntry[] {
 export function alive(entry: { pid: number; start: string }): boolean {
   const now = readStat(entry.pid);
   return now !== undefined && now.start === entry.start;
+}
+
+// True once no thread of the process runs any more. A killed process shows as a zombie while
+// its other threads still finish exiting (one in the middle of a disk write, say), and until
+// the last of them ends its files, its listening socket included, stay open.
+export function ended(pid: number): boolean {
+  let tasks: string[];
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return true;
+  }
+  return tasks.every((task) => {
+    try {
+      const text = readFileSync(`/proc/${pid}/task/${task}/stat`, "utf8");
+      const state = text.slice(text.lastIndexOf(")") + 2, text.lastIndexOf(")") + 3);
+      return state === "Z" || state === "X";
+    } catch {
+      return true;
+    }
+  });
 }
 
 export class Started {

@@ -217,6 +217,18 @@ describe("agent refusals", () => {
       "invalidInput",
       "Invalid attachment pagination",
     ],
+    [
+      "attachments of an unknown page",
+      { type: "attachments", id: "zz", scope: "all", offset: 0, limit: 65 },
+      "notFound",
+      "Page not found",
+    ],
+    [
+      "attachments in a bad scope",
+      { type: "attachments", id: "n1", scope: "daily", offset: 0, limit: 65 },
+      "invalidInput",
+      "Invalid read scope",
+    ],
     ["a bad scope", { type: "read", id: "n1", scope: "daily" }, "invalidInput", "Invalid read"],
     [
       "33 terms",
@@ -230,6 +242,24 @@ describe("agent refusals", () => {
       { type: "append", id: "old", text: "x" },
       "archived",
       "Archived pages are read-only",
+    ],
+    [
+      "an archive at an old revision",
+      { type: "archive", id: "n1", revision: 2 },
+      "conflict",
+      "Page changed; read its current revision",
+    ],
+    [
+      "an unarchive of a daily page",
+      { type: "unarchive", id: "n1", revision: 3 },
+      "notFound",
+      "Page is not in the expected collection",
+    ],
+    [
+      "a restore of an archived page",
+      { type: "restore", id: "old", revision: 3 },
+      "notFound",
+      "Page is not in the expected collection",
     ],
   ];
   it.each(cases)("refuses %s and changes nothing", async (_, op, category, message) => {

@@ -80,12 +80,12 @@ export async function image(run: AgentRun): Promise<Outcome> {
 }
 
 export async function attachments(run: AgentRun): Promise<Outcome> {
+  const { page, state } = await locate(run);
   const offset = run.number("offset");
   const limit = run.number("limit");
   if (offset > 1_000_000 || limit < 1 || limit > 64) {
     throw new AgentError("invalidInput", "Invalid attachment pagination");
   }
-  const { page, state } = await locate(run);
   const entries = attachmentList(page.document as JsonNode);
   const more = entries.length > offset + limit;
   return read({
