@@ -49,13 +49,13 @@ class WindowUse : public ::testing::Test {
     entry_ = (*history)->db().last_row_id();
 
     ASSERT_TRUE(desk_.start("window-use"));
-    pellora::native::WindowSpec spec;
-    spec.label = kLabel;
-    spec.route = "index.html?window=clipboard";
-    spec.floating = true;
-    spec.centred = false;
-    spec.min_width = spec.min_height = 1;
-    ASSERT_TRUE(desk_.desktop->create_window(spec));
+    pellora::native::WindowSpec window;
+    window.label = kLabel;
+    window.route = "index.html?window=clipboard";
+    window.floating = true;
+    window.centred = false;
+    window.min_width = window.min_height = 1;
+    ASSERT_TRUE(desk_.desktop->create_window(window));
     window_ = std::make_unique<ClipboardWindow>(
         Neighbours{.desktop = *desk_.desktop,
                    .pool = desk_.pool,
