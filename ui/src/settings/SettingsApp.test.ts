@@ -1,10 +1,20 @@
 import { flushSync, mount, unmount } from "svelte";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeHost } from "../bridge/test-host";
 import SettingsApp from "./SettingsApp.svelte";
 
 let component: ReturnType<typeof mount> | null = null;
+// The content's scrolls, which the test environment doesn't perform.
+let scrolls: (number | undefined)[] = [];
+beforeEach(() => {
+  scrolls = [];
+  Element.prototype.scrollTo = (options?: ScrollToOptions | number) => {
+    scrolls.push(typeof options === "object" ? options.top : undefined);
+  };
+  vi.stubGlobal("CSS", { escape: (text: string) => text });
+});
 afterEach(() => {
+  delete (Element.prototype as Partial<Element>).scrollTo;
   if (component) unmount(component);
   component = null;
   document.body.innerHTML = "";
@@ -67,6 +77,24 @@ describe("settings window", () => {
     await vi.waitFor(() => expect(document.querySelector(".reader-title")).not.toBeNull());
     expect(heading()).toBe("已归档");
     expect(host.named("settings_info").length).toBe(2);
+  });
+
+  it("opens the reader at the top of the content and returns to the list's place", async () => {
+    open("&section=archived");
+    const entry = await vi.waitFor(() => {
+      const found = document.querySelector<HTMLElement>("[data-page-id=d1]");
+      expect(found).not.toBeNull();
+      return found!;
+    });
+    const main = document.querySelector<HTMLElement>(".settings-main")!;
+    main.scrollTop = 900;
+    scrolls.length = 0;
+    entry.click();
+    await vi.waitFor(() => expect(document.activeElement?.className).toContain("reader-title"));
+    expect(scrolls).toEqual([0]);
+    press("Escape");
+    await vi.waitFor(() => expect(document.activeElement?.getAttribute("data-page-id")).toBe("d1"));
+    expect(scrolls).toEqual([0, 900]);
   });
 
   it("clears a search with the first Escape and closes the window with the second", async () => {
