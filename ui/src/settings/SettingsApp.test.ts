@@ -68,6 +68,13 @@ describe("settings window", () => {
     flushSync();
     expect(heading()).toBe("隐私与数据");
     await vi.waitFor(() => expect(document.querySelector(".path")?.textContent).toBe("/data/root"));
+    // The privacy page's button opens the archive as a fresh view, from the top.
+    scrolls.length = 0;
+    document.querySelector<HTMLElement>("#setting-archived")!.click();
+    await vi.waitFor(() => expect(host.named("organization_list")).toHaveLength(2));
+    expect(heading()).toBe("已归档");
+    expect(host.named("organization_list")[1]?.args).toMatchObject({ state: "archived" });
+    expect(scrolls).toEqual([0]);
   });
 
   it("follows a navigate event into the archive reader", async () => {
