@@ -95,9 +95,13 @@ describe("collection browser", () => {
     );
     expect(browser.feedback).toEqual({ text: "已恢复到原归属", token: "u1" });
     expect(browser.reader).toBeNull();
+    // The undo concerns the restored page, so the reader of another one stays open.
+    browser.openReader(browser.entries[1]!);
+    await settle();
     await browser.undo();
     expect(host.request).toHaveBeenLastCalledWith({ kind: "undo", token: "u1" });
     expect(browser.feedback?.text).toBe("已撤销");
+    expect(browser.reader?.entry.pageId).toBe("p2");
     await vi.advanceTimersByTimeAsync(7999);
     expect(browser.feedback).not.toBeNull();
     await vi.advanceTimersByTimeAsync(1);
