@@ -1,6 +1,6 @@
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeHost } from "../bridge/test-host";
+import { fakeHost, HostFailure, type Handler } from "../bridge/test-host";
 import SettingsApp from "./SettingsApp.svelte";
 
 let component: ReturnType<typeof mount> | null = null;
@@ -30,7 +30,7 @@ const entry = {
   from: "archived",
 };
 
-function open(search: string) {
+function open(search: string, handlers: Record<string, Handler> = {}) {
   history.replaceState(null, "", `/index.html?window=settings${search}`);
   const host = fakeHost({
     "plugin:app|version": () => "0.2.0",
@@ -43,6 +43,7 @@ function open(search: string) {
     system_shortcut_recording: () => null,
     appearance_get: () => ({ revision: 1 }),
     "plugin:window|is_maximized": () => false,
+    ...handlers,
   });
   component = mount(SettingsApp, { target: document.body });
   return host;
@@ -121,5 +122,21 @@ describe("settings window", () => {
     expect(heading()).toBe("关于与更新");
     press("Escape");
     await vi.waitFor(() => expect(host.named("close_window")).toHaveLength(1));
+  });
+
+  it("says so when its own close button cannot close the window", async () => {
+    const host = open("&section=general", {
+      close_window: () => {
+        throw new HostFailure("窗口尚未就绪");
+      },
+    });
+    await vi.waitFor(() => expect(heading()).toBe("通用"));
+    document.querySelector<HTMLButtonElement>("[aria-label=关闭设置]")!.click();
+    await vi.waitFor(() =>
+      expect(document.querySelector(".window-buttons [role=alert]")?.textContent).toBe(
+        "无法操作窗口，请重试。",
+      ),
+    );
+    expect(host.named("close_window")).toHaveLength(1);
   });
 });
