@@ -111,6 +111,8 @@ export class CollectionBrowser {
     this.error = "";
     this.reader = null;
     this.menuOpen = false;
+    // The undo belongs to the bar of the view that made the change.
+    this.dismissFeedback();
   }
 
   async loadList(more: boolean): Promise<void> {

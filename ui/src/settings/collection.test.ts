@@ -106,6 +106,16 @@ describe("collection browser", () => {
     expect(browser.feedback).not.toBeNull();
     await vi.advanceTimersByTimeAsync(1);
     expect(browser.feedback).toBeNull();
+
+    // Leaving the collection forgets the bar and its undo at once.
+    browser.openReader(browser.entries[0]!);
+    await settle();
+    await browser.restore();
+    expect(browser.feedback?.token).toBe("u1");
+    browser.close();
+    expect(browser.feedback).toBeNull();
+    await browser.open("deleted");
+    expect(browser.feedback).toBeNull();
   });
 
   it("keeps the reader when the main window refuses, and shows why", async () => {
