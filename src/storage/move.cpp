@@ -13,6 +13,7 @@ struct Row {
   std::uint64_t revision = 0;
   std::int64_t position = 0;
   std::optional<std::int64_t> archived_at;
+  std::optional<std::int64_t> deleted_at;
   std::optional<std::string> deleted_from;
 };
 
@@ -24,17 +25,22 @@ bool allowed(std::string_view from, std::string_view to) {
 
 Result<std::optional<Row>> read_row(Repository& repo, std::string_view id) {
   auto row = repo.db.first_row(
-      "SELECT state, revision, position, archived_at, deleted_from FROM pages WHERE page_id = ?1",
+      "SELECT state, revision, position, archived_at, deleted_at, deleted_from FROM pages "
+      "WHERE page_id = ?1",
       id);
   if (!row)
     return fail(row.error());
   if (!*row)
     return std::optional<Row>();
   const Statement& s = ***row;
-  Row out{s.text(0), static_cast<std::uint64_t>(s.integer(1)), s.integer(2), s.optional_integer(3),
+  Row out{s.text(0),
+          static_cast<std::uint64_t>(s.integer(1)),
+          s.integer(2),
+          s.optional_integer(3),
+          s.optional_integer(4),
           std::nullopt};
-  if (!s.is_null(4))
-    out.deleted_from = s.text(4);
+  if (!s.is_null(5))
+    out.deleted_from = s.text(5);
   return std::optional<Row>(std::move(out));
 }
 
@@ -144,9 +150,11 @@ Status move(Work& work, const Change& change) {
   const std::string current_before = work.settings.current_page;
   work.record = Undo{.page_id = change.id,
                      .previous_state = change.from,
-                     .moved_to = change.to,
+                     .moved_to = target,
                      .previous_position = row.position,
                      .previous_archived_at = row.archived_at,
+                     .previous_deleted_at = row.deleted_at,
+                     .previous_deleted_from = row.deleted_from,
                      .revision_after = row.revision + 1,
                      .current_before = current_before,
                      .expiry = work.now + kUndoMs};
@@ -174,12 +182,7 @@ Status move(Work& work, const Change& change) {
   if (!title || !*title)
     return fail(title ? std::string("Query returned no rows") : title.error());
   work.out.page = MovedPage{change.id, row.revision + 1, target, (**title)->text(0)};
-  const bool undoable =
-      change.to == "deleted" || (change.from == "daily" && change.to == "archived");
-  if (undoable)
-    work.record->current_after = work.settings.current_page;
-  else
-    work.record.reset();
+  work.record->current_after = work.settings.current_page;
   work.out.changed_ids.push_back(change.id);
   return {};
 }
@@ -190,6 +193,15 @@ Status undo(Work& work, const Undo& record) {
     return fail(read.error());
   if (!*read || (*read)->state != record.moved_to || (*read)->revision != record.revision_after)
     return fail("页面已再次改变，无法撤销此操作");
+  if (record.moved_to == "daily" && record.previous_state != "daily") {
+    // Taking the page out again must not leave the daily list empty.
+    auto others = work.repo.db.first_row(
+        "SELECT count(*) FROM pages WHERE state = 'daily' AND page_id <> ?1", record.page_id);
+    if (!others)
+      return fail(others.error());
+    if ((**others)->integer(0) == 0)
+      return fail("页面已再次改变，无法撤销此操作");
+  }
   if (record.previous_state == "daily") {
     auto shift = work.repo.db.cached(
         "UPDATE pages SET position = position + 1 WHERE state = 'daily' AND position >= ?1");
@@ -199,7 +211,8 @@ Status undo(Work& work, const Undo& record) {
     PL_TRY((*shift)->run());
   }
   PL_TRY(write_page(work.repo, record.page_id, record.previous_state, record.previous_position,
-                    record.previous_archived_at, std::nullopt, std::nullopt));
+                    record.previous_archived_at, record.previous_deleted_at,
+                    record.previous_deleted_from));
   if (record.created_blank)
     PL_TRY(drop_untouched_blank(work, *record.created_blank));
   if (work.settings.current_page == record.current_after)

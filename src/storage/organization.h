@@ -1,6 +1,6 @@
 // Page organization: the daily list, the archive and recently deleted. One change (reorder,
 // move or undo) is applied in one immediate transaction; a failure before the commit leaves the
-// database unchanged. Moves that can be taken back leave an in-memory undo record for 8 s.
+// database unchanged. Every move leaves an in-memory undo record for 8 s.
 #pragma once
 
 #include <cstdint>

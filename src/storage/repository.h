@@ -26,6 +26,9 @@ struct Undo {
   std::string moved_to;
   std::int64_t previous_position = 0;
   std::optional<std::int64_t> previous_archived_at;
+  // A restored page goes back to recently deleted with its deletion time and origin.
+  std::optional<std::int64_t> previous_deleted_at;
+  std::optional<std::string> previous_deleted_from;
   std::uint64_t revision_after = 0;
   std::string current_before;
   std::string current_after;

@@ -257,7 +257,10 @@ describe("settings window", { skip }, () => {
 
   test("an archived page is read, moved back and the move undone", async () => {
     await switchToWindow(app.driver, "main");
-    const index = await host("storage_index");
+    const index = await waitFor("the first daily page", async () => {
+      const read = await host("storage_index");
+      return read.pages.length > 0 ? read : undefined;
+    });
     const stored = await host("storage_page", { id: index.pages[0].pageId });
     const text = "散步、读书，还有一个新想法。";
     const receipt = await host("storage_save", {
@@ -268,7 +271,14 @@ describe("settings window", { skip }, () => {
         title: "周末",
         document: {
           type: "doc",
-          content: [{ type: "paragraph", content: [{ type: "text", text }] }],
+          // Block ids as the island writes them, so that opening the page changes nothing.
+          content: [
+            {
+              type: "paragraph",
+              attrs: { blockId: crypto.randomUUID() },
+              content: [{ type: "text", text }],
+            },
+          ],
         },
       },
     });
@@ -323,13 +333,11 @@ describe("settings window", { skip }, () => {
     await click(".feedback .link-button");
     await feedback("已撤销");
     await openReader();
-    // Moving back to the daily list offers no undo.
+    // Moving back to the daily list opens the page in the island, and can be undone too.
     await click(".reader .settings-button.emphasis");
     await feedback("已移回日常便笺");
     await element(app.driver, ".empty strong");
     await shot("archive-moved");
-    assert.equal((await app.driver.findElements(By.css(".feedback .link-button"))).length, 0);
-    // The island opens on the page that came back, then the settings window is used again.
     await switchToWindow(app.driver, "main");
     await waitFor("the island on the page moved back", async () =>
       app.driver.executeScript(
@@ -338,6 +346,14 @@ describe("settings window", { skip }, () => {
       ),
     );
     await screenshot(rig.display, "settings-island-moved-back");
+    // The island covers the bar now, so the undo is pressed through the page.
+    await switchToWindow(app.driver, "settings");
+    await app.driver.executeScript(`document.querySelector(".feedback .link-button").click();`);
+    await feedback("已撤销");
+    await element(app.driver, `[data-page-id="${page.pageId}"]`);
+    await switchToWindow(app.driver, "main");
+    const daily = await host("storage_index");
+    assert.ok(!daily.pages.some((p: { pageId: string }) => p.pageId === page.pageId));
     // The island now covers the heading; the settings window takes the keyboard back.
     await switchToWindow(app.driver, "settings");
     await focusWindow(rig.display, win.id);

@@ -130,7 +130,6 @@ TEST_F(OrganizationTest, MoveRulesAndTimes) {
   EXPECT_EQ(scalar("SELECT deleted_at FROM pages WHERE page_id = 'a'"), 200);
   auto restored = move("a", "deleted", "restore", 300);
   EXPECT_EQ(restored->page->state, "archived");
-  EXPECT_FALSE(restored->undo);
   EXPECT_EQ(scalar("SELECT archived_at FROM pages WHERE page_id = 'a'"), 100);
   EXPECT_EQ(scalar("SELECT deleted_at IS NULL AND deleted_from IS NULL FROM pages "
                    "WHERE page_id = 'a'"),
@@ -152,6 +151,35 @@ TEST_F(OrganizationTest, MoveRulesAndTimes) {
                      600, true);
   EXPECT_FALSE(quiet->open);
   EXPECT_EQ(quiet->index.settings.current_page, "b");
+}
+
+TEST_F(OrganizationTest, MovingBackAndRestoringCanBeUndone) {
+  pages({"a", "b", "c"});
+  ASSERT_TRUE(move("c", "daily", "archived", 100).has_value());
+  ASSERT_TRUE(move("c", "archived", "deleted", 200).has_value());
+  auto restored = move("c", "deleted", "restore", 300);
+  ASSERT_TRUE(restored->undo.has_value());
+  ASSERT_TRUE(undo(*restored->undo, 400).has_value());
+  EXPECT_EQ(scalar("SELECT state = 'deleted' AND deleted_at = 200 AND deleted_from = 'archived' "
+                   "AND archived_at = 100 FROM pages WHERE page_id = 'c'"),
+            1);
+
+  ASSERT_TRUE(move("b", "daily", "archived", 500).has_value());
+  auto reopened = move("b", "archived", "daily", 600);
+  EXPECT_EQ(reopened->index.settings.current_page, "b");
+  ASSERT_TRUE(reopened->undo.has_value());
+  auto again = undo(*reopened->undo, 700);
+  ASSERT_TRUE(again.has_value()) << again.error();
+  EXPECT_EQ(again->index.settings.current_page, "a");
+  EXPECT_EQ(scalar("SELECT state = 'archived' AND archived_at = 500 FROM pages "
+                   "WHERE page_id = 'b'"),
+            1);
+
+  // Undoing would empty the daily list once every other page has left it.
+  auto last = move("b", "archived", "daily", 800);
+  ASSERT_TRUE(move("a", "daily", "deleted", 900).has_value());
+  EXPECT_EQ(undo(*last->undo, 1000).error(), "页面已再次改变，无法撤销此操作");
+  EXPECT_EQ(state("b"), "daily:1");
 }
 
 TEST_F(OrganizationTest, ReorderNeedsTheWholeListOnce) {

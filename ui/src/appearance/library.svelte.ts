@@ -18,6 +18,8 @@ export class Library {
   error = $state("");
   #loads = 0;
   #imports = 0;
+  // An import is on its way; cancelling the editor drops it and ends the busy state with it.
+  #importing = false;
   #open = true;
 
   constructor(private readonly preferences: Preferences) {}
@@ -46,6 +48,8 @@ export class Library {
 
   cancelEdit(): void {
     ++this.#imports;
+    if (this.#importing) this.busy = false;
+    this.#importing = false;
     this.working = null;
     this.error = "";
   }
@@ -53,6 +57,7 @@ export class Library {
   async importFile(file: File): Promise<void> {
     const mine = ++this.#imports;
     this.busy = true;
+    this.#importing = true;
     this.error = "";
     try {
       if (file.size > MAX_IMPORT_BYTES) throw new Error("请选择不超过 8 MB 的素材。");
@@ -64,7 +69,10 @@ export class Library {
     } catch (failure) {
       if (mine === this.#imports) this.error = text(failure);
     } finally {
-      if (mine === this.#imports) this.busy = false;
+      if (mine === this.#imports) {
+        this.busy = false;
+        this.#importing = false;
+      }
     }
   }
 

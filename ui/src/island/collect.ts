@@ -29,7 +29,7 @@ export class Collector {
 
   constructor(private readonly hooks: CollectHooks) {}
 
-  // Collections running or waiting.
+  // A collection is queued or running; the exit and the update hand-over wait for it.
   get pending(): boolean {
     return this.queued > 0;
   }

@@ -107,8 +107,11 @@ export class Organizer {
     s.refresh();
     clearTimeout(this.toastTimer);
     this.toast = null;
-    if (result.undo) {
-      const archived = change.kind === "move" && change.to === "archived";
+    // The island offers undo for pages that leave it; moving one back or restoring it is
+    // undone from the settings window that asked for it.
+    const leaving = change.kind === "move" && (change.to === "archived" || change.to === "deleted");
+    if (result.undo && leaving) {
+      const archived = change.to === "archived";
       this.toast = { token: result.undo, label: archived ? "已归档" : "已移到最近删除" };
       this.toastTimer = setTimeout(() => {
         this.toast = null;

@@ -236,6 +236,8 @@ describe("organization", () => {
     await organizer.apply(back);
     expect(steps).toEqual(["open organizing=true", "focus organizing=false"]);
     expect(session.navigator?.current).toBe("b");
+    // Its undo belongs to the settings window that asked; the island shows no toast for it.
+    expect(organizer.toast).toBeNull();
     // Opening failed: the change stands, the text shows and the editor keeps its focus.
     await organizer.apply(back);
     expect(steps).toHaveLength(3);

@@ -1,10 +1,20 @@
 import { flushSync, mount, unmount } from "svelte";
-import { afterEach, describe, expect, it, vi } from "vitest";
-import { fakeHost } from "../bridge/test-host";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fakeHost, HostFailure, type Handler } from "../bridge/test-host";
 import SettingsApp from "./SettingsApp.svelte";
 
 let component: ReturnType<typeof mount> | null = null;
+// The content's scrolls, which the test environment doesn't perform.
+let scrolls: (number | undefined)[] = [];
+beforeEach(() => {
+  scrolls = [];
+  Element.prototype.scrollTo = (options?: ScrollToOptions | number) => {
+    scrolls.push(typeof options === "object" ? options.top : undefined);
+  };
+  vi.stubGlobal("CSS", { escape: (text: string) => text });
+});
 afterEach(() => {
+  delete (Element.prototype as Partial<Element>).scrollTo;
   if (component) unmount(component);
   component = null;
   document.body.innerHTML = "";
@@ -20,7 +30,7 @@ const entry = {
   from: "archived",
 };
 
-function open(search: string) {
+function open(search: string, handlers: Record<string, Handler> = {}) {
   history.replaceState(null, "", `/index.html?window=settings${search}`);
   const host = fakeHost({
     "plugin:app|version": () => "0.2.0",
@@ -33,6 +43,7 @@ function open(search: string) {
     system_shortcut_recording: () => null,
     appearance_get: () => ({ revision: 1 }),
     "plugin:window|is_maximized": () => false,
+    ...handlers,
   });
   component = mount(SettingsApp, { target: document.body });
   return host;
@@ -58,6 +69,13 @@ describe("settings window", () => {
     flushSync();
     expect(heading()).toBe("隐私与数据");
     await vi.waitFor(() => expect(document.querySelector(".path")?.textContent).toBe("/data/root"));
+    // The privacy page's button opens the archive as a fresh view, from the top.
+    scrolls.length = 0;
+    document.querySelector<HTMLElement>("#setting-archived")!.click();
+    await vi.waitFor(() => expect(host.named("organization_list")).toHaveLength(2));
+    expect(heading()).toBe("已归档");
+    expect(host.named("organization_list")[1]?.args).toMatchObject({ state: "archived" });
+    expect(scrolls).toEqual([0]);
   });
 
   it("follows a navigate event into the archive reader", async () => {
@@ -67,6 +85,24 @@ describe("settings window", () => {
     await vi.waitFor(() => expect(document.querySelector(".reader-title")).not.toBeNull());
     expect(heading()).toBe("已归档");
     expect(host.named("settings_info").length).toBe(2);
+  });
+
+  it("opens the reader at the top of the content and returns to the list's place", async () => {
+    open("&section=archived");
+    const entry = await vi.waitFor(() => {
+      const found = document.querySelector<HTMLElement>("[data-page-id=d1]");
+      expect(found).not.toBeNull();
+      return found!;
+    });
+    const main = document.querySelector<HTMLElement>(".settings-main")!;
+    main.scrollTop = 900;
+    scrolls.length = 0;
+    entry.click();
+    await vi.waitFor(() => expect(document.activeElement?.className).toContain("reader-title"));
+    expect(scrolls).toEqual([0]);
+    press("Escape");
+    await vi.waitFor(() => expect(document.activeElement?.getAttribute("data-page-id")).toBe("d1"));
+    expect(scrolls).toEqual([0, 900]);
   });
 
   it("clears a search with the first Escape and closes the window with the second", async () => {
@@ -86,5 +122,21 @@ describe("settings window", () => {
     expect(heading()).toBe("关于与更新");
     press("Escape");
     await vi.waitFor(() => expect(host.named("close_window")).toHaveLength(1));
+  });
+
+  it("says so when its own close button cannot close the window", async () => {
+    const host = open("&section=general", {
+      close_window: () => {
+        throw new HostFailure("窗口尚未就绪");
+      },
+    });
+    await vi.waitFor(() => expect(heading()).toBe("通用"));
+    document.querySelector<HTMLButtonElement>("[aria-label=关闭设置]")!.click();
+    await vi.waitFor(() =>
+      expect(document.querySelector(".window-buttons [role=alert]")?.textContent).toBe(
+        "无法操作窗口，请重试。",
+      ),
+    );
+    expect(host.named("close_window")).toHaveLength(1);
   });
 });

@@ -61,6 +61,8 @@ export class CollectionBrowser {
   #reloadTimer: ReturnType<typeof setTimeout> | undefined;
   #feedbackTimer: ReturnType<typeof setTimeout> | undefined;
   #listScroll = 0;
+  // The page that the kept undo token would move back.
+  #tokenPage: string | null = null;
 
   constructor(
     private readonly api: CollectionApi,
@@ -109,6 +111,8 @@ export class CollectionBrowser {
     this.error = "";
     this.reader = null;
     this.menuOpen = false;
+    // The undo belongs to the bar of the view that made the change.
+    this.dismissFeedback();
   }
 
   async loadList(more: boolean): Promise<void> {
@@ -204,13 +208,14 @@ export class CollectionBrowser {
     this.inFlight = true;
     this.error = "";
     const collection = this.collection;
+    const changed = change.kind === "move" ? change.id : this.#tokenPage;
     try {
       const answer = await this.api.request(change);
       if (answer.error) throw answer.error;
       this.#showFeedback(change, answer.undo);
+      this.#tokenPage = answer.undo ? changed : null;
       if (!collection || this.collection !== collection) return;
-      if (change.kind === "move" && this.reader?.entry.pageId === change.id) this.reader = null;
-      else if (change.kind === "undo") this.reader = null;
+      if (this.reader && this.reader.entry.pageId === changed) this.reader = null;
       await this.loadList(false);
       if (!this.reader) this.focus.firstEntryOrQuery?.();
     } catch (failure) {

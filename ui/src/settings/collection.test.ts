@@ -95,12 +95,26 @@ describe("collection browser", () => {
     );
     expect(browser.feedback).toEqual({ text: "已恢复到原归属", token: "u1" });
     expect(browser.reader).toBeNull();
+    // The undo concerns the restored page, so the reader of another one stays open.
+    browser.openReader(browser.entries[1]!);
+    await settle();
     await browser.undo();
     expect(host.request).toHaveBeenLastCalledWith({ kind: "undo", token: "u1" });
     expect(browser.feedback?.text).toBe("已撤销");
+    expect(browser.reader?.entry.pageId).toBe("p2");
     await vi.advanceTimersByTimeAsync(7999);
     expect(browser.feedback).not.toBeNull();
     await vi.advanceTimersByTimeAsync(1);
+    expect(browser.feedback).toBeNull();
+
+    // Leaving the collection forgets the bar and its undo at once.
+    browser.openReader(browser.entries[0]!);
+    await settle();
+    await browser.restore();
+    expect(browser.feedback?.token).toBe("u1");
+    browser.close();
+    expect(browser.feedback).toBeNull();
+    await browser.open("deleted");
     expect(browser.feedback).toBeNull();
   });
 
