@@ -127,7 +127,7 @@ class Service {
   // Ends the poll at its next tick (the island lifecycle's stop).
   void stop_polling();
 
-  // Stops and drains for the exit or an update (Part of the save-and-exit gate); `resume` undoes
+  // Stops and drains for the exit or an update (a step of the save-and-exit gate); `resume` undoes
   // one. Quiesces nest.
   void quiesce();
   void resume();

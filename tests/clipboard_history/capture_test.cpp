@@ -130,6 +130,8 @@ class Capture : public ::testing::Test {
     };
     service_ = std::make_unique<Service>(std::move(n), board_);
     EXPECT_TRUE(service_->start());
+    // Each test says when the clipboard changed; the poll would queue the same change again.
+    service_->stop_polling();
   }
   ~Capture() override {
     service_.reset();
