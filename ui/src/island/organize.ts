@@ -28,6 +28,9 @@ export class Organizer {
     focus: () => {},
   };
 
+  // A change waits while files are being dropped in.
+  dropActive: () => boolean = () => false;
+
   constructor(private readonly session: IslandSession) {}
 
   async apply(change: Change, options: { silent?: boolean; dropActive?: boolean } = {}) {
@@ -40,6 +43,7 @@ export class Organizer {
       !s.canAct({ agent: options.silent === true }) ||
       s.switching ||
       options.dropActive === true ||
+      this.dropActive() ||
       (s.editor?.isImporting() ?? false);
     if (busy) throw new Error(ORGANIZE_BUSY);
     s.organizing = true;
