@@ -8,6 +8,7 @@ import type { Collector } from "./collect";
 import type { DropController } from "./drops";
 import type { FocusMemory } from "./focus-memory";
 import { failureText } from "./host";
+import type { Notice } from "./notice";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "./layout-record";
 import type { LifecycleCooperation } from "./lifecycle";
 import type { NoteLinkHost } from "./note-link-host";
@@ -27,6 +28,7 @@ export interface IslandShell {
   collector: Collector;
   drops: DropController;
   focus: FocusMemory;
+  notice: Notice;
   layout(): IslandLayout | null;
   setLayout(layout: IslandLayout): void;
   // Expanded, and not hidden by the lifecycle.

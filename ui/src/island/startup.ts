@@ -94,6 +94,7 @@ export function startIsland(view: StartingShell): () => void {
     reduced?.removeEventListener("change", sendReduced);
     void appearance.then((stop) => stop());
     view.organizer.dispose();
+    view.notice.dispose();
     view.links.close();
     view.session.dispose();
   };
