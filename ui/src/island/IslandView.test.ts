@@ -83,6 +83,7 @@ function islandHandlers(expanded = true, springs = true): Record<string, Handler
     storage_finish_exit: () => null,
     lifecycle_idle: () => null,
     link_click: () => null,
+    search_close: () => null,
   };
 }
 
@@ -115,6 +116,8 @@ describe("island view", () => {
     flushSync();
     expect(dots()).toHaveLength(3);
     expect(dots()[2]?.getAttribute("aria-current")).toBe("page");
+    // A new page resets the search window's session.
+    expect(host.named("search_close").map((c) => c.args)).toEqual([{ reset: true, focus: false }]);
     await vi.waitFor(() =>
       expect(
         host
@@ -179,11 +182,7 @@ describe("island view", () => {
   });
 
   it("while the search window is open, closing and outside clicks only close that window", async () => {
-    const host = fakeHost({
-      ...islandHandlers(),
-      search_open: () => null,
-      search_close: () => null,
-    });
+    const host = fakeHost({ ...islandHandlers(), search_open: () => null });
     component = mount(IslandView, { target: document.body });
     const title = () => document.querySelector<HTMLInputElement>(".note-title");
     await vi.waitFor(() => expect(title()?.disabled).toBe(false), settle);
@@ -194,6 +193,13 @@ describe("island view", () => {
         .filter((a) => a.type === "outside" || (a.type === "target" && a.expanded === false));
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "f", ctrlKey: true }));
     await vi.waitFor(() => expect(host.named("search_open")).toHaveLength(1));
+    // The pager is out of use meanwhile, and the page behind the search window is inert.
+    dots()[1]?.click();
+    dots()[1]?.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+    flushSync();
+    expect(dots()[0]?.getAttribute("aria-current")).toBe("page");
+    expect(document.querySelector(".page-tools")).toBeNull();
+    expect(document.querySelector<HTMLElement>(".page-content")?.inert).toBe(true);
     host.emit("shell-outside-click", 1);
     document.querySelector<HTMLButtonElement>(".round-close")?.click();
     await vi.waitFor(() =>

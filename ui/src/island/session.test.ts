@@ -77,9 +77,14 @@ describe("switching pages", () => {
     const slow = deferred<Page>();
     fakeHost({
       storage_index: () => index(["a", "b", "c"]),
-      storage_page: (args) => ((args as { id: string }).id === "b" ? slow.promise : page("c")),
+      storage_page: (args) => {
+        const id = (args as { id: string }).id;
+        return id === "b" ? slow.promise : page(id);
+      },
     });
     const session = new IslandSession();
+    const shown = vi.fn(async () => {});
+    session.shown = shown;
     await session.start();
     const first = session.switchTo(1);
     const second = session.switchTo(2);
@@ -89,6 +94,21 @@ describe("switching pages", () => {
     expect(session.navigator?.current).toBe("c");
     expect(session.currentIndex).toBe(2);
     expect(session.switching).toBe(false);
+    expect(await session.switchTo(0)).toBe(true);
+    // The page slides in from the side it lies on; the losing switch showed nothing.
+    expect(shown.mock.calls).toEqual([[1], [-1]]);
+  });
+
+  it("waits while a collected page is put in place, which may go on itself", async () => {
+    fakeHost({ storage_index: () => index(["a", "b"]), storage_page: () => page("b") });
+    const session = new IslandSession();
+    await session.start();
+    session.collecting = true;
+    expect(session.canAct({ collection: true })).toBe(true);
+    expect(session.titleEditable()).toBe(false);
+    expect(await session.switchTo(1)).toBe(false);
+    session.collecting = false;
+    expect(await session.switchTo(1)).toBe(true);
   });
 
   it.each([

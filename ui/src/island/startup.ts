@@ -55,19 +55,26 @@ export function startIsland(view: StartingShell): () => void {
     );
     let ready = false;
     try {
-      acceptLayout(view, await trackedInvoke("island_layout"));
+      // A view torn down meanwhile starts no further: each step below waits for the host.
+      const first = await trackedInvoke("island_layout");
+      if (!alive) return;
+      acceptLayout(view, first);
       if (hostFollowsMac && !view.session.storageFailed) void view.loadEditor();
       // The lab's fixed prototype has no springs and no lifecycle.
       const springs = !!view.layout()?.motion;
       await view.sendMotion({ type: "reducedMotion", enabled: reduced?.matches ?? false });
+      if (!alive) return;
       reduced?.addEventListener("change", sendReduced);
       await view.rendered();
       if (!(hostFollowsMac && document.hidden)) await frame();
+      if (!alive) return;
       if (springs) {
         await trackedInvoke("motion_action", { action: { type: "ready" } });
         ready = true;
       }
+      if (!alive) return;
       await trackedInvoke("system_ready");
+      if (!alive) return;
       await trackedInvoke("agent_ready", { closing: false });
       // Before the prompt's runtime exists its model arrives by its event instead.
       if (springs)
