@@ -186,6 +186,32 @@ describe("organization", () => {
     expect(host.named("organization_apply")).toHaveLength(0);
   });
 
+  it("keeps a change whose next page can't be read, saying so on the status line", async () => {
+    fakeHost({
+      storage_index: () => index(["a"]),
+      storage_page: (args) => {
+        if ((args as { id: string }).id === "a") return page("a");
+        throw new HostFailure("页面无法读取");
+      },
+      organization_apply: () => ({
+        index: index(["blank"], "blank"),
+        undo: "u1",
+        changedIds: ["a"],
+        open: null,
+        page: null,
+      }),
+      storage_settings: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    const organizer = new Organizer(session);
+    expect(await organizer.move("a", "archived")).toBe(true);
+    expect(session.navigator?.current).toBe("blank");
+    expect(session.pageMessage).toBe(OPEN_FAILED);
+    expect(organizer.toast?.label).toBe("已归档");
+    expect(session.organizing).toBe(false);
+  });
+
   it("archives the current page, shows the other and offers undo for 8 s", async () => {
     const changed = {
       index: index(["b"], "b"),
