@@ -107,7 +107,9 @@ describe("island pager", { skip }, () => {
       throw new Error(`no menu item ${label}`);
     };
 
-    await click(await menuItem("归档"));
+    const archive = await menuItem("归档");
+    await screenshot(rig.display, "island-page-menu");
+    await click(archive);
     await stored("the page archived", (p) => p.join() === "daily:first,archived:second");
     const toast = await element(driver, ".organization-toast");
     assert.match(await toast.getText(), /已归档/);
