@@ -56,6 +56,7 @@ export function acceptLayout(view: IslandShell, next: IslandLayout): void {
     view.focus.drop();
     if (search.open) void search.close(true, false);
     session.editor?.clearSearchHighlight();
+    session.cancelHighlight();
   }
   view.setLayout(next);
   const m = next.motion;

@@ -85,6 +85,8 @@ describe("switching pages", () => {
     const session = new IslandSession();
     const shown = vi.fn(async () => {});
     session.shown = shown;
+    const cancelHighlight = vi.fn();
+    session.cancelHighlight = cancelHighlight;
     await session.start();
     const first = session.switchTo(1);
     const second = session.switchTo(2);
@@ -97,6 +99,8 @@ describe("switching pages", () => {
     expect(await session.switchTo(0)).toBe(true);
     // The page slides in from the side it lies on; the losing switch showed nothing.
     expect(shown.mock.calls).toEqual([[1], [-1]]);
+    // Every switch ends the title's search highlight of the page it leaves.
+    expect(cancelHighlight).toHaveBeenCalledTimes(3);
   });
 
   it("waits while a collected page is put in place, which may go on itself", async () => {

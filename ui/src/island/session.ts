@@ -82,6 +82,8 @@ export class IslandSession {
   // Shows the page a switch or an add has made current; `direction` is +1 when it lies after
   // the page shown before, else -1.
   shown: (direction: number) => Promise<void> = async () => {};
+  // Ends the title's search highlight, which belongs to the page being left.
+  cancelHighlight: () => void = () => {};
 
   constructor(private readonly host: SessionHost = defaultHost) {}
 
@@ -179,6 +181,7 @@ export class IslandSession {
     const nav = this.navigator;
     const item = nav?.items[index];
     if (!nav || !item || !this.canAct(options)) return false;
+    this.cancelHighlight();
     this.epoch += 1;
     const serial = ++this.switchSerial;
     this.switching = true;
