@@ -1,12 +1,13 @@
 // The pager with real input: add a page, switch between pages, move one with Alt+Arrow, archive
-// and delete from its menu, and undo from the toast; the database follows every step.
+// and delete from its menu, undo from the toast, and drag a dot onto the archive tray; the
+// database follows every step.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By, type WebDriver } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { run } from "./lib/exec.ts";
+import { check, run } from "./lib/exec.ts";
 import { clickAt, key, typeText } from "./lib/input.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -28,6 +29,15 @@ async function pages(home: string): Promise<string[]> {
 
 async function dots(driver: WebDriver) {
   return driver.findElements(By.css(".note-pager .dots button"));
+}
+
+// Dots slide to their new places after a reorder; a click aims at where they come to rest.
+async function dotsAtRest(driver: WebDriver) {
+  await waitFor("the dots at rest", async () =>
+    driver.executeScript(
+      "return [...document.querySelectorAll('.note-pager .dots button')].every((d) => d.getAnimations().length === 0);",
+    ),
+  );
 }
 
 describe("island pager", { skip }, () => {
@@ -84,6 +94,7 @@ describe("island pager", { skip }, () => {
     const { driver } = app;
     const menuItem = async (label: string) => {
       // A real right click on the first dot opens its menu.
+      await dotsAtRest(driver);
       const r = (await driver.executeScript(
         "const r = arguments[0].getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];",
         (await dots(driver))[0],
@@ -96,7 +107,9 @@ describe("island pager", { skip }, () => {
       throw new Error(`no menu item ${label}`);
     };
 
-    await click(await menuItem("归档"));
+    const archive = await menuItem("归档");
+    await screenshot(rig.display, "island-page-menu");
+    await click(archive);
     await stored("the page archived", (p) => p.join() === "daily:first,archived:second");
     const toast = await element(driver, ".organization-toast");
     assert.match(await toast.getText(), /已归档/);
@@ -107,6 +120,52 @@ describe("island pager", { skip }, () => {
     await click(await menuItem("删除"));
     await stored("the page deleted", (p) => p.join() === "daily:first,deleted:second");
     assert.match(await (await element(driver, ".organization-toast")).getText(), /已移到最近删除/);
+    await waitFor("one dot left", async () => (await dots(driver)).length === 1);
+  });
+
+  test("a dot dragged onto the archive tray archives its page", async () => {
+    const { driver } = app;
+    await click(await element(driver, ".add-page"));
+    await waitFor("a second dot", async () => (await dots(driver)).length === 2);
+    await typeText(rig.display, "third");
+    await stored("the third page", (p) => p.includes("daily:third"));
+
+    const xdo = (...args: string[]) => check("xdotool", args, { env: rig.display.env });
+    const moveTo = (x: number, y: number) =>
+      xdo("mousemove", "--sync", String(Math.round(x)), String(Math.round(y)));
+    const centre = async (css: string) => {
+      const r = (await driver.executeScript(
+        `const all = document.querySelectorAll(arguments[0]);
+         const r = all[all.length - 1].getBoundingClientRect();
+         return [r.x + r.width / 2, r.y + r.height / 2];`,
+        css,
+      )) as [number, number];
+      const box = await geometry(rig.display, island.id);
+      return { x: box.x + r[0], y: box.y + r[1] };
+    };
+    await dotsAtRest(driver);
+    const from = await centre(".note-pager .dots button");
+    await moveTo(from.x, from.y);
+    await xdo("mousedown", "1");
+    await moveTo(from.x, from.y - 12);
+    await element(driver, ".archive-tray");
+    const tray = await centre(".archive-tray");
+    const steps = 8;
+    for (let i = 1; i <= steps; i++) {
+      await moveTo(
+        from.x + ((tray.x - from.x) * i) / steps,
+        from.y + ((tray.y - from.y) * i) / steps,
+      );
+    }
+    await waitFor("the tray to offer archiving", async () =>
+      (await (await element(driver, ".archive-tray")).getText()).includes("松手归档"),
+    );
+    await screenshot(rig.display, "island-drag-to-archive");
+    await xdo("mouseup", "1");
+    await stored(
+      "the page archived",
+      (p) => p.includes("archived:third") && p.includes("daily:first"),
+    );
     await waitFor("one dot left", async () => (await dots(driver)).length === 1);
   });
 });

@@ -68,6 +68,20 @@ describe("editor component", () => {
     expect(onescape).toHaveBeenCalledWith(event);
     expect(api.canSwitch()).toBe(true);
   });
+
+  it("leaves Enter to the text when a slash in it matches no item", () => {
+    const { target } = mountEditor({ a: doc(p("")) });
+    const editable = target.querySelector<HTMLElement>(".note-editor")!;
+    const editor = (editable as unknown as { editor: import("@tiptap/core").Editor }).editor;
+    // The test document gives no element the focus; the editor is treated as focused.
+    editor.view.hasFocus = () => true;
+    editor.view.coordsAtPos = () => ({ left: 0, right: 0, top: 0, bottom: 0 });
+    editor.commands.insertContent("1/2");
+    flushSync();
+    expect(target.textContent).toContain("没有匹配的内容类型");
+    editable.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+    expect(editor.getJSON().content?.filter((n) => n.type === "paragraph")).toHaveLength(2);
+  });
 });
 
 describe("file cards", () => {

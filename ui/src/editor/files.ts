@@ -13,8 +13,6 @@ export const IMAGE_BYTES = "每张图片须在 8 MiB 以内";
 export const IMPORT_CANCELLED = "已取消导入";
 export const RECEIVE_CANCELLED = "已取消接收";
 export const NO_ORIGINAL = "未取得原文件，请从访达重新拖入或使用文件选择器";
-export const FILE_COUNT = "每次请选择 1–64 个文件";
-const MAX_FILES = 64;
 export const MAX_IMAGE_BYTES = 8_388_608;
 const MAX_IMAGES = 4;
 const IMAGE_TYPES = new Set(["image/png", "image/jpeg", "image/bmp", "image/webp"]);
@@ -94,10 +92,9 @@ export async function importImages(files: File[], alive: Alive): Promise<JsonNod
   }
 }
 
-async function captureFiles(files: File[], _referenceOnly = false): Promise<JsonNode[]> {
-  if (files.length < 1 || files.length > MAX_FILES) throw new Error(FILE_COUNT);
-  // Raw files carry no path here: they must come through a drop ticket, the pasteboard or the
-  // chooser.
+// Raw files carry no path here: they must come through a drop ticket, the pasteboard or the
+// chooser.
+async function captureFiles(_files: File[]): Promise<JsonNode[]> {
   throw new Error(NO_ORIGINAL);
 }
 

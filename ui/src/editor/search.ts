@@ -39,11 +39,14 @@ export function locateTerm(text: string, terms: string[]): Found | null {
   return { start: start < 0 ? index : start, end: index };
 }
 
+const titleFlashes = new WeakMap<Element, Animation>();
+
 export function titleHighlight(element: Element): void {
   if (typeof element.animate !== "function") return;
+  cancelTitleHighlight(element);
   const tint = "color-mix(in srgb, currentColor 16%, transparent)";
   const line = "1px solid color-mix(in srgb, currentColor 30%, transparent)";
-  element.animate(
+  const flash = element.animate(
     [
       { backgroundColor: tint, outline: line, offset: 0 },
       { backgroundColor: tint, outline: line, offset: 0.65 },
@@ -51,6 +54,12 @@ export function titleHighlight(element: Element): void {
     ],
     { duration: FLASH_MS, easing: "ease-out" },
   );
+  titleFlashes.set(element, flash);
+}
+
+export function cancelTitleHighlight(element: Element): void {
+  titleFlashes.get(element)?.cancel();
+  titleFlashes.delete(element);
 }
 
 export const SearchHighlight = Extension.create({

@@ -1,6 +1,6 @@
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { fakeHost } from "../bridge/test-host";
+import { fakeHost, type Handler } from "../bridge/test-host";
 import IslandView from "./IslandView.svelte";
 import type { IslandLayout } from "./layout-record";
 import type { Page } from "./records";
@@ -52,7 +52,11 @@ const page = (pageId: string): Page => ({
 });
 
 function islandHost(expanded = true, springs = true) {
-  return fakeHost({
+  return fakeHost(islandHandlers(expanded, springs));
+}
+
+function islandHandlers(expanded = true, springs = true): Record<string, Handler> {
+  return {
     storage_index: () => ({
       pages: ["a", "b"].map((id) => ({ pageId: id, title: `title ${id}`, summary: "" })),
       settings: { currentPage: "a" },
@@ -79,7 +83,8 @@ function islandHost(expanded = true, springs = true) {
     storage_finish_exit: () => null,
     lifecycle_idle: () => null,
     link_click: () => null,
-  });
+    search_close: () => null,
+  };
 }
 
 // The editor module loads on first use, which takes a while under a loaded test run.
@@ -111,8 +116,15 @@ describe("island view", () => {
     flushSync();
     expect(dots()).toHaveLength(3);
     expect(dots()[2]?.getAttribute("aria-current")).toBe("page");
+    // A new page resets the search window's session.
+    expect(host.named("search_close").map((c) => c.args)).toEqual([{ reset: true, focus: false }]);
     await vi.waitFor(() =>
-      expect(host.named("motion_action").map((c) => c.args)).toEqual([
+      expect(
+        host
+          .named("motion_action")
+          .map((c) => c.args as { action: { type: string } })
+          .filter((c) => c.action.type !== "closeFeedback"),
+      ).toEqual([
         { action: { type: "reducedMotion", enabled: false } },
         { action: { type: "ready" } },
       ]),
@@ -167,6 +179,37 @@ describe("island view", () => {
     host.emit("link-prompt", status(5, "none"));
     flushSync();
     expect(prompt()).toBeNull();
+  });
+
+  it("while the search window is open, closing and outside clicks only close that window", async () => {
+    const host = fakeHost({ ...islandHandlers(), search_open: () => null });
+    component = mount(IslandView, { target: document.body });
+    const title = () => document.querySelector<HTMLInputElement>(".note-title");
+    await vi.waitFor(() => expect(title()?.disabled).toBe(false), settle);
+    const collapses = () =>
+      host
+        .named("motion_action")
+        .map((c) => (c.args as { action: { type: string; expanded?: boolean } }).action)
+        .filter((a) => a.type === "outside" || (a.type === "target" && a.expanded === false));
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "f", ctrlKey: true }));
+    await vi.waitFor(() => expect(host.named("search_open")).toHaveLength(1));
+    // The pager is out of use meanwhile, and the page behind the search window is inert.
+    dots()[1]?.click();
+    dots()[1]?.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+    flushSync();
+    expect(dots()[0]?.getAttribute("aria-current")).toBe("page");
+    expect(document.querySelector(".page-tools")).toBeNull();
+    expect(document.querySelector<HTMLElement>(".page-content")?.inert).toBe(true);
+    host.emit("shell-outside-click", 1);
+    document.querySelector<HTMLButtonElement>(".round-close")?.click();
+    await vi.waitFor(() =>
+      expect(host.named("search_close").map((c) => c.args)).toEqual([
+        { reset: false, focus: true },
+      ]),
+    );
+    expect(collapses()).toEqual([]);
+    document.querySelector<HTMLButtonElement>(".round-close")?.click();
+    await vi.waitFor(() => expect(collapses()).toEqual([{ type: "target", expanded: false }]));
   });
 
   it("in the fixed prototype closes by placing the island and sends no motion action", async () => {

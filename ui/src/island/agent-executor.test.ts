@@ -159,6 +159,27 @@ describe("agent writes", () => {
   });
 });
 
+describe("agent organization", () => {
+  it.each([
+    ["页面列表已改变，请重新读取", "conflict"],
+    ["页面归属已改变", "conflict"],
+    ["来源页版本已改变", undefined],
+  ])(
+    "a host refusal %s is a conflict only when it names the list or a page",
+    async (text, category) => {
+      const { send } = await island([stored("n1", doc(p("a", "b1"))), stored("n2", doc(p("b")))], {
+        organization_apply: () => {
+          throw new HostFailure(text);
+        },
+      });
+      const outcome = await send({ type: "reorder", ids: ["n2", "n1"] });
+      expect(outcome.state).toBe("notApplied");
+      if (category) expect(outcome.error?.category).toBe(category);
+      else expect(outcome.error?.category).not.toBe("conflict");
+    },
+  );
+});
+
 describe("agent attachments", () => {
   const REF = (n: number) => String(n).repeat(64);
   const card = (n: number) => ({ type: "file", attrs: { refId: REF(n) } });

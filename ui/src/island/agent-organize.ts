@@ -13,7 +13,7 @@ const MOVES: Record<string, { from: string; to: string }> = {
 };
 
 // The host refuses a stale revision with its own sentence; it is a conflict for the agent.
-const HOST_CONFLICT = /已改变/;
+const HOST_CONFLICT = /页面列表已改变|页面已改变|页面归属已改变/;
 
 async function expectedRevision(run: AgentRun, from: string): Promise<number> {
   const id = run.text("id");

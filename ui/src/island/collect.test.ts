@@ -86,12 +86,12 @@ describe("quick collection", () => {
     // Another action moves the epoch while the host reads the clipboard.
     const running = collector.request(2);
     // The update hand-over waits while a collection is queued or running.
-    expect(collector.pending).toBe(true);
+    expect(collector.pending()).toBe(true);
     session.epoch += 1;
     slow.resolve({ text: "late", html: "", images: [] });
     await running;
     expect(notices.at(-1)).toBe(COLLECT_CHANGED);
-    expect(collector.pending).toBe(false);
+    expect(collector.pending()).toBe(false);
 
     answer = () => {
       throw new HostFailure("剪贴板为空或没有可收集的文字、图片");

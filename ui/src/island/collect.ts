@@ -25,23 +25,23 @@ export interface CollectHooks {
 export class Collector {
   private queued = 0;
   private tail: Promise<void> = Promise.resolve();
-  collecting = false;
 
   constructor(private readonly hooks: CollectHooks) {}
 
   // A collection is queued or running; the exit and the update hand-over wait for it.
-  get pending(): boolean {
+  pending(): boolean {
     return this.queued > 0;
   }
 
   request(sequence: number): Promise<void> {
     const s = this.hooks.session;
     const free = () => !s.switching && !this.hooks.busy();
-    if (!s.navigator || !s.store || !s.canAct() || !free()) return this.refuse(COLLECT_REFUSED);
+    const may = s.canAct({ collection: true });
+    if (!s.navigator || !s.store || !may || !free()) return this.refuse(COLLECT_REFUSED);
     if (this.queued >= MAX_QUEUED) return this.refuse(COLLECT_FULL);
     this.hooks.notice("");
     const epoch = s.epoch;
-    const alive = () => s.epoch === epoch && s.canAct() && free();
+    const alive = () => s.epoch === epoch && s.canAct({ collection: true }) && free();
     const pageId = crypto.randomUUID();
     this.queued += 1;
     const run = this.tail.then(() => this.collect(sequence, pageId, epoch, alive));
@@ -70,7 +70,7 @@ export class Collector {
       if (!alive()) throw new Error(COLLECT_CHANGED);
       editor = await this.hooks.editor();
       if (!alive()) throw new Error(COLLECT_CHANGED);
-      this.collecting = true;
+      s.collecting = true;
       editor.setReadOnly(true);
       await s.store!.flush();
       if (s.epoch !== epoch) throw new Error(COLLECT_CHANGED);
@@ -97,7 +97,7 @@ export class Collector {
     } catch (error) {
       notice(failureText(error).replace(/^Error: /, ""));
     } finally {
-      this.collecting = false;
+      s.collecting = false;
       editor?.setReadOnly(false);
       s.changed();
     }

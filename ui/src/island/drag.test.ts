@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { insideRounded, PageDrag } from "./drag";
+import { edgeScroll, insideRounded, PageDrag } from "./drag";
 
 const strip = { left: 100, top: 0, right: 160, bottom: 20 };
 const tray = { left: 80, top: 200, right: 200, bottom: 244 };
@@ -59,5 +59,29 @@ describe("page drag", () => {
     expect(insideRounded(tray, 140, 220)).toBe(true);
     expect(insideRounded(tray, 80, 200)).toBe(false);
     expect(insideRounded(tray, 92, 212)).toBe(true);
+  });
+
+  it("places a list row by y, and refuses the list's header", () => {
+    const list = { left: 0, top: 100, right: 200, bottom: 220 };
+    const rows = [150, 170, 190];
+    const drag = new PageDrag("a", ids, 50, 150, "y");
+    drag.move(50, 200, list, tray, rows);
+    expect(drag.working).toEqual(["b", "c", "a"]);
+    drag.move(50, 125, list, tray, rows);
+    expect(drag.valid).toBe(false);
+    expect(drag.end()).toBeNull();
+    drag.move(50, 140, list, tray, rows);
+    expect(drag.end()).toEqual(null);
+    drag.move(50, 165, list, tray, rows);
+    expect(drag.end()).toEqual({ kind: "reorder", ids: ["b", "a", "c"] });
+  });
+
+  it.each([
+    ["near the start, first frame", 110, null, -4.8],
+    ["near the end", 390, 16, 4.8],
+    ["a long frame is capped", 390, 100, 9.6],
+    ["away from both ends", 250, 16, 0],
+  ])("scrolls at the edges: %s", (_, along, elapsed, step) => {
+    expect(edgeScroll(along, 100, 400, elapsed)).toBeCloseTo(step);
   });
 });

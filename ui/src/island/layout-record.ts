@@ -31,6 +31,8 @@ export interface Motion {
   contentHeight: number;
   material: string;
   requestedMaterial: string;
+  // The host draws the close button's own circle.
+  nativeClose?: boolean;
   memory: unknown;
 }
 

@@ -79,5 +79,11 @@ describe("lifecycle cooperation", () => {
     expect(life.pendingPage).toBe("a");
     life.servePending();
     await vi.waitFor(() => expect(session.navigator?.current).toBe("a"));
+    // A drop that hiding interrupts hands back the page it began at, which is then the page
+    // to come back to.
+    const interrupted = vi.fn(() => "b");
+    expect(life.apply(status(3, { session: 8 }), interrupted)).toBe(true);
+    expect(interrupted).toHaveBeenCalledOnce();
+    expect(life.returnPage).toBe("b");
   });
 });

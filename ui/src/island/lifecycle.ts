@@ -21,16 +21,20 @@ export class LifecycleCooperation {
 
   constructor(private readonly session: IslandSession) {}
 
-  // Answers whether the view began hiding.
-  apply(next: LifecycleStatus): boolean {
+  // Answers whether the view began hiding. `onHide` ends what hiding interrupts and answers the
+  // page an interrupted drop began at, which is then the page to come back to.
+  apply(next: LifecycleStatus, onHide: () => string | null = () => null): boolean {
     const old = this.status;
     if (next.revision <= old.revision) return false;
     const hiding =
       next.phase === "hidden" && (old.phase !== "hidden" || next.session !== old.session);
+    const dropPage = hiding ? onHide() : null;
     if (next.session !== old.session) {
       if (this.returnPage) this.pendingPage = this.returnPage;
       this.returnPage =
-        next.session === null ? null : (this.returnPage ?? this.session.navigator?.current ?? null);
+        next.session === null
+          ? null
+          : (this.returnPage ?? dropPage ?? this.session.navigator?.current ?? null);
     }
     this.status = next;
     if (hiding) {

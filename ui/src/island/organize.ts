@@ -5,7 +5,7 @@ import { trackedInvoke } from "../bridge/invoke";
 import { moveChange } from "../shared/organization";
 import { failureText } from "./host";
 import type { Change, Changed } from "./records";
-import type { IslandSession } from "./session";
+import { OPEN_FAILED, type IslandSession } from "./session";
 
 export const ORGANIZE_BUSY = "请先完成输入或图片导入，再整理页面。";
 export const UNDO_MS = 8000;
@@ -28,6 +28,9 @@ export class Organizer {
     focus: () => {},
   };
 
+  // A change waits while files are being dropped in.
+  dropActive: () => boolean = () => false;
+
   constructor(private readonly session: IslandSession) {}
 
   async apply(change: Change, options: { silent?: boolean; dropActive?: boolean } = {}) {
@@ -40,6 +43,7 @@ export class Organizer {
       !s.canAct({ agent: options.silent === true }) ||
       s.switching ||
       options.dropActive === true ||
+      this.dropActive() ||
       (s.editor?.isImporting() ?? false);
     if (busy) throw new Error(ORGANIZE_BUSY);
     s.organizing = true;
@@ -62,7 +66,7 @@ export class Organizer {
         change,
         silent: options.silent === true,
       });
-      this.settle(result, change);
+      await this.settle(result, change);
       if (result.open) opened = await this.open();
       return result;
     } finally {
@@ -85,7 +89,7 @@ export class Organizer {
     }
   }
 
-  private settle(result: Changed, change: Change): void {
+  private async settle(result: Changed, change: Change): Promise<void> {
     const s = this.session;
     const nav = s.navigator;
     const store = s.store;
@@ -95,15 +99,14 @@ export class Organizer {
     store.forget(result.changedIds);
     nav.replace(result.index.pages, result.index.settings.currentPage);
     store.preferences({ ...store.settings, currentPage: nav.current });
-    // The page shown next is read in the background; a failure shows on the status line.
-    nav.ensure(nav.current).then(
-      () => s.editor?.activatePage(nav.current),
-      () => {
-        s.pageMessage = "未能打开此页，当前内容已保留，请重试。";
-        s.changed();
-      },
+    // The change stands even when the page to show next can't be read: that shows on the
+    // status line instead.
+    const shown = await nav.ensure(nav.current).then(
+      () => true,
+      () => false,
     );
     s.editor?.invalidatePages(result.changedIds);
+    if (shown) s.editor?.activatePage(nav.current);
     s.refresh();
     clearTimeout(this.toastTimer);
     this.toast = null;
@@ -118,7 +121,7 @@ export class Organizer {
         s.changed();
       }, UNDO_MS);
     }
-    s.pageMessage = "";
+    s.pageMessage = shown ? "" : OPEN_FAILED;
   }
 
   // The pager's and the toast's entry: a failure becomes the page status message.

@@ -77,9 +77,16 @@ describe("switching pages", () => {
     const slow = deferred<Page>();
     fakeHost({
       storage_index: () => index(["a", "b", "c"]),
-      storage_page: (args) => ((args as { id: string }).id === "b" ? slow.promise : page("c")),
+      storage_page: (args) => {
+        const id = (args as { id: string }).id;
+        return id === "b" ? slow.promise : page(id);
+      },
     });
     const session = new IslandSession();
+    const shown = vi.fn(async () => {});
+    session.shown = shown;
+    const cancelHighlight = vi.fn();
+    session.cancelHighlight = cancelHighlight;
     await session.start();
     const first = session.switchTo(1);
     const second = session.switchTo(2);
@@ -89,6 +96,23 @@ describe("switching pages", () => {
     expect(session.navigator?.current).toBe("c");
     expect(session.currentIndex).toBe(2);
     expect(session.switching).toBe(false);
+    expect(await session.switchTo(0)).toBe(true);
+    // The page slides in from the side it lies on; the losing switch showed nothing.
+    expect(shown.mock.calls).toEqual([[1], [-1]]);
+    // Every switch ends the title's search highlight of the page it leaves.
+    expect(cancelHighlight).toHaveBeenCalledTimes(3);
+  });
+
+  it("waits while a collected page is put in place, which may go on itself", async () => {
+    fakeHost({ storage_index: () => index(["a", "b"]), storage_page: () => page("b") });
+    const session = new IslandSession();
+    await session.start();
+    session.collecting = true;
+    expect(session.canAct({ collection: true })).toBe(true);
+    expect(session.titleEditable()).toBe(false);
+    expect(await session.switchTo(1)).toBe(false);
+    session.collecting = false;
+    expect(await session.switchTo(1)).toBe(true);
   });
 
   it.each([
@@ -164,6 +188,32 @@ describe("organization", () => {
     expect(await new Organizer(session).report({ kind: "reorder", ids: ["a"] })).toBe(false);
     expect(session.pageMessage).toBe(SAVE_FAILED);
     expect(host.named("organization_apply")).toHaveLength(0);
+  });
+
+  it("keeps a change whose next page can't be read, saying so on the status line", async () => {
+    fakeHost({
+      storage_index: () => index(["a"]),
+      storage_page: (args) => {
+        if ((args as { id: string }).id === "a") return page("a");
+        throw new HostFailure("页面无法读取");
+      },
+      organization_apply: () => ({
+        index: index(["blank"], "blank"),
+        undo: "u1",
+        changedIds: ["a"],
+        open: null,
+        page: null,
+      }),
+      storage_settings: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    const organizer = new Organizer(session);
+    expect(await organizer.move("a", "archived")).toBe(true);
+    expect(session.navigator?.current).toBe("blank");
+    expect(session.pageMessage).toBe(OPEN_FAILED);
+    expect(organizer.toast?.label).toBe("已归档");
+    expect(session.organizing).toBe(false);
   });
 
   it("archives the current page, shows the other and offers undo for 8 s", async () => {

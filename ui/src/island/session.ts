@@ -81,6 +81,8 @@ export class IslandSession {
   organizing = false;
   switching = false;
   agentRunning = false;
+  // A collected page is being put in place (Part of the quick collection).
+  collecting = false;
   handover: number | null = null;
   switchSerial = 0;
   epoch = 0;
@@ -88,6 +90,11 @@ export class IslandSession {
   errorLine = "";
   currentIndex = 0;
   changed: () => void = () => {};
+  // Shows the page a switch or an add has made current; `direction` is +1 when it lies after
+  // the page shown before, else -1.
+  shown: (direction: number) => Promise<void> = async () => {};
+  // Ends the title's search highlight, which belongs to the page being left.
+  cancelHighlight: () => void = () => {};
 
   constructor(private readonly host: SessionHost = defaultHost) {}
 
@@ -137,12 +144,14 @@ export class IslandSession {
     this.epoch += 1;
   }
 
-  canAct(options: { agent?: boolean } = {}): boolean {
+  // An agent's own operations may pass while its request runs, a collection while it inserts.
+  canAct(options: { agent?: boolean; collection?: boolean } = {}): boolean {
     return (
       this.handover === null &&
       !this.exiting &&
       (options.agent === true || !this.agentRunning) &&
       !this.organizing &&
+      (options.collection === true || !this.collecting) &&
       !this.storageFailed &&
       !this.title.protects() &&
       (this.editor?.canSwitch() ?? true)
@@ -183,6 +192,7 @@ export class IslandSession {
     const nav = this.navigator;
     const item = nav?.items[index];
     if (!nav || !item || !this.canAct(options)) return false;
+    this.cancelHighlight();
     this.epoch += 1;
     const serial = ++this.switchSerial;
     this.switching = true;
@@ -195,7 +205,10 @@ export class IslandSession {
       this.editor?.activatePage(item.pageId);
       const chosen = await nav.select(item.pageId);
       if (!chosen || serial !== this.switchSerial) return false;
+      const before = this.currentIndex;
       this.refresh();
+      this.changed();
+      await this.shown(this.currentIndex > before ? 1 : -1);
       return true;
     } catch {
       if (serial === this.switchSerial) this.pageMessage = OPEN_FAILED;
@@ -231,7 +244,7 @@ export class IslandSession {
   titleEditable(): boolean {
     // An unread page takes no title either: nothing may be saved over it.
     const ready = this.editor !== null && this.currentLoaded();
-    return !this.storageFailed && !this.exiting && !this.organizing && ready;
+    return !this.storageFailed && !this.exiting && !this.organizing && !this.collecting && ready;
   }
 
   editTitle(text: string): void {

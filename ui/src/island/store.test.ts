@@ -149,6 +149,31 @@ describe("flushes that overlap", () => {
     expect(saves.map((p) => p.title)).toEqual(["one", "two"]);
   });
 
+  it("fails with a running flush that fails, and does not try the page again", async () => {
+    const gate = deferred<void>();
+    const saves: string[] = [];
+    const store = new PageStore(
+      {
+        async save(requestId) {
+          saves.push(requestId);
+          await gate.promise;
+          throw "disk full";
+        },
+        settings: async () => {},
+      },
+      {},
+    );
+    store.loaded(page("a"));
+    store.edit("a", { title: "one" });
+    const first = store.flush();
+    const second = store.flush();
+    gate.resolve();
+    await expect(first).rejects.toThrow("Unsaved changes");
+    await expect(second).rejects.toThrow("Unsaved changes");
+    expect(saves).toHaveLength(1);
+    expect(store.status()).toMatchObject({ error: SAVE_FAILED, dirty: 1, saving: false });
+  });
+
   it("does not save while paused, except changed settings", async () => {
     const p = port();
     const store = new PageStore(p.impl, {});

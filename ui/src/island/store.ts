@@ -152,10 +152,11 @@ export class PageStore {
   }
 
   // A flush that finds another running waits for it and starts over, so that it also saves the
-  // edits made meanwhile; the earlier one's failure is reported by the earlier one.
+  // edits made meanwhile. When the running one fails, so does this one, without trying again:
+  // a failed save waits for the next edit or the retry button.
   async flush(withPages = true): Promise<void> {
     this.stopTimers();
-    while (this.running) await this.settled();
+    while (this.running) await this.running;
     const run = this.drain(withPages);
     this.running = run;
     this.publish();
