@@ -181,8 +181,14 @@ int run(std::vector<std::string> args) {
             },
         .pressed_outside =
             [&services] {
-              if (services.clipboard_window)
-                services.clipboard_window->pressed_outside();
+              if (services.clipboard_window && services.clipboard_window->pressed_outside())
+                return true;
+              // Focus has gone to the other application: the preview leaves it there.
+              if (services.preview && services.desktop->visible("preview")) {
+                services.preview->request_close(false);
+                return true;
+              }
+              return false;
             }};
     join_search_to_lifecycle(services, neighbours);
     services.lifecycle = std::make_unique<island::lifecycle::Service>(

@@ -110,8 +110,9 @@ class ClipboardWindow {
   // The island's material or theme changed: an open session's plane follows, and its view
   // hears "clipboard-material". Main thread.
   void backdrop_changed(bool light);
-  // A press anywhere outside the application: a shown window is cancelled. Main thread.
-  void pressed_outside();
+  // A press anywhere outside the application: a shown window is cancelled, and the answer says
+  // whether there was one. Main thread.
+  bool pressed_outside();
   bool current(std::uint64_t session);
   std::optional<std::uint64_t> material_session();
   // Waits until no use runs.

@@ -176,9 +176,11 @@ void ClipboardWindow::cancel() {
   close(session);
 }
 
-void ClipboardWindow::pressed_outside() {
-  if (shown_slot_ != 0)
-    cancel();
+bool ClipboardWindow::pressed_outside() {
+  if (shown_slot_ == 0)
+    return false;
+  cancel();
+  return true;
 }
 
 void ClipboardWindow::blurred() {

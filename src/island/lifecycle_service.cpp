@@ -69,12 +69,13 @@ void Service::stop() {
   runtime_.reset();
 }
 
-// The clipboard window is told of presses in other applications; the search window here too,
-// since a press in the island or the settings window must close it even when its focus went
+// A press in another application closes the clipboard window or the image preview first, and
+// only the next one reaches the search window or the island. The search window hears of presses
+// in the island and the settings window too, since those must close it even when its focus went
 // elsewhere.
 void Service::pressed(const std::optional<std::string>& own) {
-  if (!own && n_.pressed_outside)
-    n_.pressed_outside();
+  if (!own && n_.pressed_outside && n_.pressed_outside())
+    return;
   if (!runtime_)
     return;
   const bool search = n_.search_visible && n_.search_visible();

@@ -23,7 +23,9 @@ struct Neighbours {
   std::function<bool()> search_visible;
   std::function<void()> search_outside;             // with the search window's current session
   std::function<void(bool hidden)> hidden_changed;  // after every publish
-  std::function<void()> pressed_outside;  // a press outside the application, island or not
+  // A press in another application, island open or not: closes the clipboard window or the
+  // image preview and answers true when it did, and the press then goes no further.
+  std::function<bool()> pressed_outside;
 };
 
 class Service {
