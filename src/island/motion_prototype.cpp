@@ -28,7 +28,7 @@ Result<Layout> Motion::present_prototype(geometry::Edge edge, bool expanded,
   c->target(expanded, edge);
   jump_to_targets(c->springs);
 
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   auto shown =
       present(*c, true, Preferences::from_bits(::pellora::native::preferences()), surface_);
   if (!shown)
