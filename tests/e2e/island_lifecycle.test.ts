@@ -1,7 +1,7 @@
 // The island beside other applications, with real input: the hot key opens it, a click in
 // another window closes it (an open image preview first), another application's full-screen
-// window hides it, the hot key reveals it over that window for a while, and it comes back when
-// the full screen ends.
+// window hides it (a small window kept above that one changes nothing), the hot key reveals it
+// over that window for a while, and it comes back when the full screen ends.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
@@ -16,7 +16,14 @@ import { SCREEN } from "./lib/display.ts";
 import { waitForShown } from "./lib/views.ts";
 import { islandState as readIsland, waitIslandState } from "./lib/island.ts";
 import { waitFor } from "./lib/wait.ts";
-import { activeWindow, findWindows, geometry, mapFullScreen, waitForWindow } from "./lib/x11.ts";
+import {
+  activeWindow,
+  findWindows,
+  geometry,
+  mapFullScreen,
+  mapKeptAbove,
+  waitForWindow,
+} from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const HOT_KEY = "super+alt+F9";
@@ -131,5 +138,27 @@ describe("island lifecycle", { skip }, () => {
     await waitState("the island back", { phase: "normal", expanded: false });
     await waitFor("the island window back on the screen", islandMapped);
     assert.equal((await islandState()).expanded, false);
+  });
+
+  test("a small window kept above the full-screen one leaves the island hidden", async () => {
+    rig.launch("xmessage", ["-title", "kept above", "-geometry", "300x120+570+390", "a tool"]);
+    const tool = await waitForWindow(rig.display, { name: "^kept above$", onlyVisible: true });
+    await x(["xprop", "-id", tool, "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", "4343"]);
+    await mapKeptAbove(rig.display, tool);
+    await mapFullScreen(rig.display, other);
+    await focusWindow(rig.display, other);
+    await waitState("the lifecycle to hide the island", { phase: "hidden" });
+
+    // With the tool focused it is the top window over the display's centre; the full-screen
+    // window under it still covers the display, so the hot key reveals the island over it.
+    await focusWindow(rig.display, tool);
+    await key(rig.display, HOT_KEY);
+    await waitState("the hot key to reveal the island", { phase: "temporary", expanded: true });
+    await key(rig.display, HOT_KEY);
+    await waitState("the hot key to hide it again", { phase: "hidden" });
+
+    await x(["xdotool", "windowunmap", "--sync", tool]);
+    await x(["xdotool", "windowunmap", "--sync", other]);
+    await waitState("the island back", { phase: "normal", expanded: false });
   });
 });
