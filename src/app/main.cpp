@@ -189,6 +189,15 @@ int run(std::vector<std::string> args) {
                 return true;
               }
               return false;
+            },
+        .clipboard_open =
+            [&services] {
+              return services.clipboard_window && services.clipboard_window->shown_session() != 0;
+            },
+        .end_clipboard =
+            [&services] {
+              if (services.clipboard_window)
+                services.clipboard_window->cancel();
             }};
     join_search_to_lifecycle(services, neighbours);
     services.lifecycle = std::make_unique<island::lifecycle::Service>(

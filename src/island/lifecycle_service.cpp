@@ -78,9 +78,14 @@ void Service::pressed(const std::optional<std::string>& own) {
     return;
   if (!runtime_)
     return;
+  const bool clipboard = n_.clipboard_open && n_.clipboard_open();
   const bool search = n_.search_visible && n_.search_visible();
   const std::uint64_t marker = motion_.outside_marker();
-  switch (route_press(own, search, runtime_->hidden(), marker)) {
+  switch (route_press(own, clipboard, search, runtime_->hidden(), marker)) {
+    case PressRoute::end_clipboard:
+      if (n_.end_clipboard)
+        n_.end_clipboard();
+      break;
     case PressRoute::search_outside:
       if (n_.search_outside)
         n_.search_outside();

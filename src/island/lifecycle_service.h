@@ -26,6 +26,8 @@ struct Neighbours {
   // A press in another application, island open or not: closes the clipboard window or the
   // image preview and answers true when it did, and the press then goes no further.
   std::function<bool()> pressed_outside;
+  std::function<bool()> clipboard_open;  // a clipboard session's window is shown
+  std::function<void()> end_clipboard;
 };
 
 class Service {
