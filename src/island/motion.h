@@ -59,6 +59,11 @@ class Motion {
   Result<Layout> present_prototype(geometry::Edge edge, bool expanded,
                                    std::optional<std::uint64_t> monitor);
 
+  // The main window's scale factor changed. With the motion running, the display list is read
+  // again in a step of its own on the main thread; at the lab's first level the last placement
+  // is laid again. A failure reaches the views as "island-error".
+  void scale_changed(bool motion_enabled);
+
   Result<Snapshot> snapshot();
   Status restore(const Snapshot& snapshot);
   Result<bool> link_card(bool show);
@@ -115,6 +120,12 @@ class Motion {
   std::optional<Controller> controller_;
   std::mutex layout_mutex_;  // the island lock; taken inside the motion lock
   std::optional<Layout> layout_;
+  struct Placement {
+    geometry::Edge edge = geometry::Edge::top;
+    bool expanded = false;
+    std::optional<std::uint64_t> monitor;
+  };
+  std::optional<Placement> prototype_;  // the lab's last placement by hand
   std::optional<geometry::Edge> link_edge_;
   std::uint64_t outside_marker_ = 0;
 };

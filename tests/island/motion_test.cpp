@@ -154,6 +154,38 @@ TEST(MotionLinkCard, BusyUnderItsOwnThreadsLockAndAnsweredOnceFree) {
   EXPECT_TRUE(*free);
 }
 
+// A new scale factor on the island's window: the motion reads the displays again after the
+// window event, and the lab's first level lays its last placement again at once.
+TEST_F(MotionTest, ScaleChangeReadsTheDisplaysAgainInAStepOfItsOwn) {
+  Motion& m = *island.motion;
+  ASSERT_TRUE(m.handle({action::Ready{}}, false, false));
+  const auto before = m.layout()->generation;
+  m.scale_changed(true);
+  EXPECT_EQ(m.layout()->generation, before) << "not inside the window event";
+  ASSERT_TRUE(
+      pump_until([&] { return m.layout()->generation > before; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(m.layout()->motion);
+}
+
+TEST(MotionPrototype, ScaleChangeLaysTheLastPlacementAgain) {
+  if (!testing::ensure_display())
+    GTEST_SKIP() << "no X display and no Xvfb";
+  Island island;
+  ASSERT_TRUE(island.start());
+  Motion& m = *island.motion;
+  m.scale_changed(false);
+  EXPECT_FALSE(m.layout()) << "nothing placed yet, nothing laid";
+  auto placed = m.present_prototype(geometry::Edge::left, true, 0);
+  ASSERT_TRUE(placed) << placed.error();
+  m.scale_changed(false);
+  auto again = m.layout();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->generation, placed->generation + 1);
+  EXPECT_FALSE(again->motion);
+  EXPECT_EQ(again->geometry.edge, geometry::Edge::left);
+  EXPECT_TRUE(again->geometry.expanded);
+}
+
 TEST_F(MotionTest, WindowChangesAreSavedOrRolledBack) {
   Motion& m = *island.motion;
   const auto root =
