@@ -111,6 +111,16 @@ describe("island lifecycle", { skip }, () => {
     assert.equal((await islandState()).expanded, true, "the same click left the island open");
     await clickAt(rig.display, box.x + 20, box.y + 12);
     await waitState("the next click to close the island", { expanded: false });
+
+    // Closing the island any other way takes an open preview with it.
+    await key(rig.display, HOT_KEY);
+    await waitState("the island to open again", { expanded: true });
+    const again = await callHost(app.driver, "preview_open", { id });
+    assert.equal(again.status, 200, again.text);
+    await waitFor("the preview on screen again", preview);
+    await callHost(app.driver, "motion_action", { action: { type: "target", expanded: false } });
+    await waitState("the island to close", { expanded: false });
+    await waitFor("the preview to close with it", async () => (await preview()) === undefined);
   });
 
   test("a full-screen window hides the island; the hot key reveals it over that window", async () => {
