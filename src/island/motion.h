@@ -30,7 +30,6 @@ struct Hooks {
   // The edge of a visible, collapsed, docked island after each presentation (or none).
   std::function<void(std::optional<geometry::Edge>)> link_edge;
   std::function<void()> close_preview;  // the island just collapsed
-  std::function<void()> focus_editor;   // a gesture frame opened the island
   std::function<void(Material, bool light)> backdrop_changed;
 };
 
