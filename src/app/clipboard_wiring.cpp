@@ -108,6 +108,11 @@ island::motion::Hooks link_prompt_hooks(Services& services) {
     if (services.link_prompt)
       services.link_prompt->rebaseline(edge);
   };
+  // Collapsing the island takes the image preview with it; focus stays where it goes.
+  hooks.close_preview = [&services] {
+    if (services.preview)
+      services.preview->request_close(false);
+  };
   // The clipboard window draws its plane in the island's theme.
   hooks.backdrop_changed = [&services](island::motion::Material, bool light) {
     services.island_light = light;

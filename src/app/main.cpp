@@ -184,10 +184,25 @@ int run(std::vector<std::string> args) {
                 services.preview->request_close(false);
               was_hidden = hidden;
             },
-        .pressed =
-            [&services](const std::optional<std::string>& own) {
+        .pressed_outside =
+            [&services] {
+              if (services.clipboard_window && services.clipboard_window->pressed_outside())
+                return true;
+              // Focus has gone to the other application: the preview leaves it there.
+              if (services.preview && services.desktop->visible("preview")) {
+                services.preview->request_close(false);
+                return true;
+              }
+              return false;
+            },
+        .clipboard_open =
+            [&services] {
+              return services.clipboard_window && services.clipboard_window->shown_session() != 0;
+            },
+        .end_clipboard =
+            [&services] {
               if (services.clipboard_window)
-                services.clipboard_window->pressed(own);
+                services.clipboard_window->cancel();
             }};
     join_search_to_lifecycle(services, neighbours);
     services.lifecycle = std::make_unique<island::lifecycle::Service>(

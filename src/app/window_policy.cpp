@@ -51,6 +51,9 @@ void on_window_event(Services& services, const native::WindowEvent& event, bool&
   }
   if (event.label == "search" && event.kind == Kind::focus_lost && services.search)
     services.search->blurred();
+  if (event.label == "main" && event.kind == Kind::scale_changed && services.motion &&
+      shell::island_enabled(services.args))
+    services.motion->scale_changed(shell::island_motion_enabled(services.args));
   if (event.label == "main" && event.kind == Kind::focus_lost) {
     services.desktop->emit("shell-capture-focus", "null");
   }

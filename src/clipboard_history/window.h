@@ -121,10 +121,9 @@ class ClipboardWindow {
   // The island's material or theme changed: an open session's plane follows, and its view
   // hears "clipboard-material". Main thread.
   void backdrop_changed(bool light);
-  // A press in another application or in another of our windows cancels a shown window; one
-  // in the window itself or in an input-method popup doesn't. `own` is the label of our window
-  // under the press, "" for an unlabelled popup. Main thread.
-  void pressed(const std::optional<std::string>& own);
+  // A press anywhere outside the application: a shown window is cancelled, and the answer says
+  // whether there was one. Main thread.
+  bool pressed_outside();
   bool current(std::uint64_t session);
   std::optional<std::uint64_t> material_session();
   // Waits until no use runs.

@@ -176,10 +176,11 @@ void ClipboardWindow::cancel() {
   close(session);
 }
 
-void ClipboardWindow::pressed(const std::optional<std::string>& own) {
-  const bool elsewhere = !own || (!own->empty() && *own != kLabel);
-  if (shown_slot_ != 0 && elsewhere)
-    cancel();
+bool ClipboardWindow::pressed_outside() {
+  if (shown_slot_ == 0)
+    return false;
+  cancel();
+  return true;
 }
 
 void ClipboardWindow::blurred() {

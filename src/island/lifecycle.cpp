@@ -28,8 +28,12 @@ bool covers(const geometry::Rect& d, const geometry::Rect& w) {
          std::abs((w.y + w.height) - (d.y + d.height)) <= kCoverSlack;
 }
 
-PressRoute route_press(const std::optional<std::string>& own, bool search_visible, bool hidden,
-                       std::uint64_t outside_marker) {
+PressRoute route_press(const std::optional<std::string>& own, bool clipboard_open,
+                       bool search_visible, bool hidden, std::uint64_t outside_marker) {
+  if (clipboard_open) {
+    const bool inside = own && (own->empty() || *own == "clipboard");
+    return inside ? PressRoute::ignore : PressRoute::end_clipboard;
+  }
   if (search_visible) {
     const bool closes = !own || *own == "main" || *own == "settings";
     return closes ? PressRoute::search_outside : PressRoute::ignore;

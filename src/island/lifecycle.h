@@ -65,12 +65,14 @@ struct Backend {
 };
 
 // Where a mouse press goes. `own` is the label of our window under it ("" for an unlabelled
-// one), none over another application. While the search window is open, a press outside all
-// our windows or in the island or settings window asks it to close; otherwise a press outside
-// collapses the open, docked island, never a hidden one (`outside_marker` 0).
-enum class PressRoute { ignore, search_outside, island_outside };
-PressRoute route_press(const std::optional<std::string>& own, bool search_visible, bool hidden,
-                       std::uint64_t outside_marker);
+// one, such as a popup of the input method), none over another application. While a clipboard
+// session lasts, a press anywhere but in the clipboard window or a popup ends it and goes no
+// further. While the search window is open, a press outside all our windows or in the island or
+// settings window asks it to close; otherwise a press outside collapses the open, docked
+// island, never a hidden one (`outside_marker` 0).
+enum class PressRoute { ignore, end_clipboard, search_outside, island_outside };
+PressRoute route_press(const std::optional<std::string>& own, bool clipboard_open,
+                       bool search_visible, bool hidden, std::uint64_t outside_marker);
 
 enum class Intercept { pass, swallow };
 

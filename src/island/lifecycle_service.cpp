@@ -69,16 +69,23 @@ void Service::stop() {
   runtime_.reset();
 }
 
-// The clipboard window is told of every press; the search window here too, since a press in
-// the island or the settings window must close it even when its focus went elsewhere.
+// A press in another application closes the clipboard window or the image preview first, and
+// only the next one reaches the search window or the island. The search window hears of presses
+// in the island and the settings window too, since those must close it even when its focus went
+// elsewhere.
 void Service::pressed(const std::optional<std::string>& own) {
-  if (n_.pressed)
-    n_.pressed(own);
+  if (!own && n_.pressed_outside && n_.pressed_outside())
+    return;
   if (!runtime_)
     return;
+  const bool clipboard = n_.clipboard_open && n_.clipboard_open();
   const bool search = n_.search_visible && n_.search_visible();
   const std::uint64_t marker = motion_.outside_marker();
-  switch (route_press(own, search, runtime_->hidden(), marker)) {
+  switch (route_press(own, clipboard, search, runtime_->hidden(), marker)) {
+    case PressRoute::end_clipboard:
+      if (n_.end_clipboard)
+        n_.end_clipboard();
+      break;
     case PressRoute::search_outside:
       if (n_.search_outside)
         n_.search_outside();

@@ -23,9 +23,11 @@ struct Neighbours {
   std::function<bool()> search_visible;
   std::function<void()> search_outside;             // with the search window's current session
   std::function<void(bool hidden)> hidden_changed;  // after every publish
-  // Every press, island or not, with the label of our window under it (none: another
-  // application's; "": an unlabelled popup of ours, such as the input method's).
-  std::function<void(const std::optional<std::string>& own)> pressed;
+  // A press in another application, island open or not: closes the clipboard window or the
+  // image preview and answers true when it did, and the press then goes no further.
+  std::function<bool()> pressed_outside;
+  std::function<bool()> clipboard_open;  // a clipboard session's window is shown
+  std::function<void()> end_clipboard;
 };
 
 class Service {

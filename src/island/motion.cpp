@@ -85,7 +85,7 @@ void Motion::start_clock_locked(Controller& c) {
 }
 
 bool Motion::tick(std::uint64_t epoch) {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return false;
   auto frame = motion::tick(*controller_, epoch, now(), system_preferences(), surface_);
@@ -115,7 +115,7 @@ Status Motion::initialize(std::optional<WindowMemory> memory, std::optional<Appe
   auto list = native::displays(desktop_);
   if (!list)
     return fail(list.error());
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   StartInput in;
   in.displays = std::move(*list);
   in.memory = std::move(memory);
@@ -138,7 +138,7 @@ Status Motion::handle(const Action& action, bool hidden, bool agent_start) {
   const ActionPlan plan = plan_action(action, hidden, agent_start);
   if (plan.cancel_link_prompt && hooks_.cancel_link_prompt)
     hooks_.cancel_link_prompt();
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return fail(kMissing);
   Controller& c = *controller_;

@@ -6,6 +6,7 @@
 // after the layout lock is released. A failed operation leaves the controller as the rules say.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -30,7 +31,6 @@ struct Hooks {
   std::function<void(std::optional<geometry::Edge>)> link_edge;
   std::function<void()> close_preview;  // the island just collapsed
   std::function<void(bool expanded)> expansion_changed;
-  std::function<void()> focus_editor;  // a gesture frame opened the island
   std::function<void(Material, bool light)> backdrop_changed;
 };
 
@@ -59,6 +59,11 @@ class Motion {
   Result<Layout> present_prototype(geometry::Edge edge, bool expanded,
                                    std::optional<std::uint64_t> monitor);
 
+  // The main window's scale factor changed. With the motion running, the display list is read
+  // again in a step of its own on the main thread; at the lab's first level the last placement
+  // is laid again. A failure reaches the views as "island-error".
+  void scale_changed(bool motion_enabled);
+
   Result<Snapshot> snapshot();
   Status restore(const Snapshot& snapshot);
   Result<bool> link_card(bool show);
@@ -77,6 +82,29 @@ class Motion {
   std::uint64_t outside_marker() const { return outside_marker_; }
 
  private:
+  // The motion lock, taken with a note that it is held. link_card may run while its own thread
+  // already holds the lock further up the stack, and trying a std::mutex that the caller owns is
+  // undefined: it reads the note first and only tries the lock when nobody holds it.
+  class Locked {
+   public:
+    explicit Locked(Motion& m) : m_(m), lock_(m.mutex_) { m_.locked_ = true; }
+    Locked(Motion& m, std::try_to_lock_t) : m_(m), lock_(m.mutex_, std::defer_lock) {
+      if (!m_.locked_ && lock_.try_lock())
+        m_.locked_ = true;
+    }
+    ~Locked() {
+      if (lock_.owns_lock())
+        m_.locked_ = false;
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    bool owns() const { return lock_.owns_lock(); }
+
+   private:
+    Motion& m_;
+    std::unique_lock<std::mutex> lock_;
+  };
+
   bool tick(std::uint64_t epoch);
   Status present_locked(Controller& c, bool force);
   void start_clock_locked(Controller& c);
@@ -87,10 +115,17 @@ class Motion {
   shell::Events& events_;
   Hooks hooks_;
   native::DesktopSurface surface_;
-  std::mutex mutex_;  // the motion lock
+  std::mutex mutex_;  // the motion lock; taken through Locked
+  std::atomic<bool> locked_{false};
   std::optional<Controller> controller_;
   std::mutex layout_mutex_;  // the island lock; taken inside the motion lock
   std::optional<Layout> layout_;
+  struct Placement {
+    geometry::Edge edge = geometry::Edge::top;
+    bool expanded = false;
+    std::optional<std::uint64_t> monitor;
+  };
+  std::optional<Placement> prototype_;  // the lab's last placement by hand
   std::optional<geometry::Edge> link_edge_;
   std::uint64_t outside_marker_ = 0;
 };

@@ -2,6 +2,7 @@
 // on a chosen monitor. Normal runs never come here.
 #include <algorithm>
 
+#include "base/json_record.h"
 #include "island/motion.h"
 #include "island/spring.h"
 #include "native/surfaces.h"
@@ -28,7 +29,7 @@ Result<Layout> Motion::present_prototype(geometry::Edge edge, bool expanded,
   c->target(expanded, edge);
   jump_to_targets(c->springs);
 
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   auto shown =
       present(*c, true, Preferences::from_bits(::pellora::native::preferences()), surface_);
   if (!shown)
@@ -40,7 +41,23 @@ Result<Layout> Motion::present_prototype(geometry::Edge edge, bool expanded,
     layout.generation = layout_ ? layout_->generation + 1 : 1;
   }
   publish(layout);
+  prototype_ = Placement{edge, expanded, monitor};
   return layout;
+}
+
+void Motion::scale_changed(bool motion_enabled) {
+  if (motion_enabled) {
+    desktop_.post([this] {
+      if (auto done = refresh_displays(); !done)
+        events_.emit("island-error", json::to_text(done.error()));
+    });
+    return;
+  }
+  if (!prototype_)
+    return;
+  const Placement last = *prototype_;
+  if (auto placed = present_prototype(last.edge, last.expanded, last.monitor); !placed)
+    events_.emit("island-error", json::to_text(placed.error()));
 }
 
 }  // namespace pellora::island::motion

@@ -20,7 +20,7 @@ Status Motion::visibility(bool hidden) {
     if (hooks_.cancel_link_prompt)
       hooks_.cancel_link_prompt();
   }
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return fail(kMissing);
   Controller& c = *controller_;
@@ -37,7 +37,7 @@ Status Motion::refresh_displays() {
   auto list = native::displays(desktop_);
   if (!list)
     return fail(list.error());
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return fail(kMissing);
   Controller& c = *controller_;
@@ -52,7 +52,7 @@ Status Motion::refresh_displays() {
 }
 
 Status Motion::apply_appearance(const Appearance& appearance, bool force) {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return fail(kMissing);
   Controller& c = *controller_;
@@ -72,14 +72,14 @@ Status Motion::apply_appearance(const Appearance& appearance, bool force) {
 }
 
 Result<WindowControls> Motion::window_controls() {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return fail("窗口尚未就绪");
   return motion::window_controls(*controller_);
 }
 
 Result<std::pair<Controller, std::uint64_t>> Motion::configure_window(const WindowChange& change) {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return fail("主窗口尚未就绪");
   Controller& c = *controller_;
@@ -96,7 +96,7 @@ Result<std::pair<Controller, std::uint64_t>> Motion::configure_window(const Wind
 }
 
 Status Motion::roll_back(const Controller& copy, std::uint64_t transition) {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_ || controller_->transition_id != transition)
     return {};  // something moved the island since: its new place wins
   restore_window_geometry(*controller_, copy);
@@ -104,7 +104,7 @@ Status Motion::roll_back(const Controller& copy, std::uint64_t transition) {
 }
 
 Result<Snapshot> Motion::snapshot() {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return fail(kMissing);
   return take_snapshot(*controller_);
@@ -115,7 +115,7 @@ Status Motion::restore(const Snapshot& snapshot) {
   if (!list)
     return fail(list.error());
   {
-    std::lock_guard lock(mutex_);
+    Locked lock(*this);
     if (!controller_)
       return fail(kMissing);
     controller_ = restored(*controller_, snapshot, std::move(*list));
@@ -124,9 +124,9 @@ Status Motion::restore(const Snapshot& snapshot) {
 }
 
 Result<bool> Motion::link_card(bool show) {
-  std::unique_lock lock(mutex_, std::try_to_lock);
-  if (!lock.owns_lock())
-    return false;  // busy further up the main thread's stack: the prompt retries
+  Locked lock(*this, std::try_to_lock);
+  if (!lock.owns())
+    return false;  // busy, perhaps further up this thread's stack: the prompt retries
   if (!controller_)
     return fail(kMissing);
   Controller& c = *controller_;
@@ -139,19 +139,19 @@ Result<bool> Motion::link_card(bool show) {
 }
 
 std::optional<WindowMemory> Motion::current_window_memory() {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return std::nullopt;
   return controller_->memory();
 }
 
 bool Motion::expanded() {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   return controller_ && controller_->expanded;
 }
 
 Result<geometry::Rect> Motion::screen() {
-  std::lock_guard lock(mutex_);
+  Locked lock(*this);
   if (!controller_)
     return fail(kMissing);
   return controller_->frame;

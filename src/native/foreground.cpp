@@ -13,17 +13,21 @@ namespace {
 
 using x11::window_property;
 
+// An ordinary window on the normal level that can be seen: kept-above windows sit on a higher
+// level, and a window made fully transparent shows nothing.
 bool normal_and_shown(Display* display, ::Window window) {
   const auto types = window_property(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
   const Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", 0);
   if (!types.empty() && types.front() != normal)
     return false;
   const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", 0);
+  const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", 0);
   for (auto s : window_property(display, window, "_NET_WM_STATE", XA_ATOM)) {
-    if (s == hidden)
+    if (s == hidden || s == above)
       return false;
   }
-  return true;
+  const auto opacity = window_property(display, window, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
+  return opacity.empty() || opacity.front() != 0;
 }
 
 }  // namespace

@@ -30,17 +30,25 @@ gboolean trailing(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void report(bool immediate) {
+gboolean deliver(gpointer data) {
   Watch& w = state();
   if (!w.on)
-    return;
+    return G_SOURCE_REMOVE;
   auto changed = w.changed;  // the callback may unwatch
-  changed(immediate);
+  changed(data != nullptr);
   if (!w.on)
-    return;
+    return G_SOURCE_REMOVE;
   const std::uint64_t generation = ++w.generation;
   g_timeout_add(kTrailingMs, trailing,
                 reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(generation)));
+  return G_SOURCE_REMOVE;
+}
+
+// A change is handled in a step of its own on the main loop, never inside whatever work of ours
+// (a hide, a restack) made the desktop report it.
+void report(bool immediate) {
+  if (state().on)
+    g_idle_add_full(G_PRIORITY_DEFAULT, deliver, immediate ? GINT_TO_POINTER(1) : nullptr, nullptr);
 }
 
 void on_screen(GdkScreen*, gpointer) {

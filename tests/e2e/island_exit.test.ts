@@ -62,7 +62,15 @@ describe("island exit", { skip }, () => {
         const typed = `leaving by way ${n} 再见`;
         await typeInEditor(rig.display, app.driver, typed);
         await way.leave(rig, app);
-        const exit = await within("pellora to exit", app.pellora.program.exited, 30_000);
+        const exit = await within("pellora to exit", app.pellora.program.exited, 30_000).catch(
+          async (error: unknown) => {
+            // Which window had the keys, and what the program said, tell a lost key from a
+            // stuck exit.
+            const active = await activeWindow(rig.display);
+            const said = app.pellora.program.output();
+            throw new Error(`${String(error)}; active ${active}, island ${island.id}\n${said}`);
+          },
+        );
         assert.equal(exit.code, 0, app.pellora.program.output());
         assert.ok((await storedText(rig.home)).includes(typed), "saved before the exit");
       } finally {

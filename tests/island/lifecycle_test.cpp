@@ -264,31 +264,39 @@ TEST(LifecycleSearch, EveryHideDismissesTheSearchWindowAndItsFailureIsAnswered) 
   EXPECT_EQ(hidden.error(), "窗口已关闭");
 }
 
-TEST(LifecyclePress, SearchWindowClosesOnPressesOutsideItAndTheIslandOnlyWhenItIsShut) {
+TEST(LifecyclePress, ClipboardSessionEndsFirstThenSearchWindowThenTheIslandOnlyWhenItIsShut) {
   using O = std::optional<std::string>;
   struct Case {
     O own;
+    bool clipboard;
     bool search;
     bool hidden;
     std::uint64_t marker;
     PressRoute route;
   } cases[] = {
-      {std::nullopt, true, false, 5, PressRoute::search_outside},
-      {std::nullopt, true, true, 0, PressRoute::search_outside},  // even over a hidden island
-      {O("main"), true, false, 5, PressRoute::search_outside},
-      {O("settings"), true, false, 0, PressRoute::search_outside},
-      {O("search"), true, false, 5, PressRoute::ignore},
-      {O("preview"), true, false, 5, PressRoute::ignore},  // its own image preview
-      {O(""), true, false, 5, PressRoute::ignore},         // the input method's popup
-      {std::nullopt, false, false, 5, PressRoute::island_outside},
-      {std::nullopt, false, true, 5, PressRoute::ignore},
-      {std::nullopt, false, false, 0, PressRoute::ignore},
-      {O("main"), false, false, 5, PressRoute::ignore},
+      {std::nullopt, false, true, false, 5, PressRoute::search_outside},
+      // Even over a hidden island.
+      {std::nullopt, false, true, true, 0, PressRoute::search_outside},
+      {O("main"), false, true, false, 5, PressRoute::search_outside},
+      {O("settings"), false, true, false, 0, PressRoute::search_outside},
+      {O("search"), false, true, false, 5, PressRoute::ignore},
+      {O("preview"), false, true, false, 5, PressRoute::ignore},  // its own image preview
+      {O(""), false, true, false, 5, PressRoute::ignore},         // the input method's popup
+      {std::nullopt, false, false, false, 5, PressRoute::island_outside},
+      {std::nullopt, false, false, true, 5, PressRoute::ignore},
+      {std::nullopt, false, false, false, 0, PressRoute::ignore},
+      {O("main"), false, false, false, 5, PressRoute::ignore},
+      // A clipboard session ends on a press anywhere but in its window or a popup.
+      {O("main"), true, false, false, 5, PressRoute::end_clipboard},
+      {O("settings"), true, true, false, 5, PressRoute::end_clipboard},
+      {std::nullopt, true, false, false, 5, PressRoute::end_clipboard},
+      {O("clipboard"), true, true, false, 5, PressRoute::ignore},
+      {O(""), true, false, false, 5, PressRoute::ignore},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(route_press(c.own, c.search, c.hidden, c.marker), c.route)
-        << c.own.value_or("(foreign)") << " search " << c.search << " hidden " << c.hidden
-        << " marker " << c.marker;
+    EXPECT_EQ(route_press(c.own, c.clipboard, c.search, c.hidden, c.marker), c.route)
+        << c.own.value_or("(foreign)") << " clipboard " << c.clipboard << " search " << c.search
+        << " hidden " << c.hidden << " marker " << c.marker;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "island/commands.h"
 #include "native/desktop_fixture.h"
@@ -20,9 +22,9 @@ using testing::pump_until;
 
 struct Island : testing::TestDesktop {
   std::unique_ptr<Motion> motion;
-  Status start() {
+  Status start(Hooks hooks = {}) {
     PL_TRY(TestDesktop::start("motion"));
-    motion = std::make_unique<Motion>(*desktop, *desktop);
+    motion = std::make_unique<Motion>(*desktop, *desktop, std::move(hooks));
     return {};
   }
 };
@@ -120,6 +122,68 @@ TEST_F(MotionTest, FirstLaunchPillOpensWithTheClockThatThenStops) {
   EXPECT_EQ(call("window_controls", "main", "{}").body, "仅设置窗口可读取窗口选项");
   EXPECT_NE(call("window_controls", "settings", "{}").body.find(R"("maxWidth":)"),
             std::string::npos);
+}
+
+// The copied-link prompt may ask for the card from a call that its own thread makes while the
+// controller is locked further up the stack: it hears "busy" and retries later.
+TEST(MotionLinkCard, BusyUnderItsOwnThreadsLockAndAnsweredOnceFree) {
+  if (!testing::ensure_display())
+    GTEST_SKIP() << "no X display and no Xvfb";
+  Island island;
+  Motion* asking = nullptr;
+  std::vector<bool> nested;
+  Hooks hooks;
+  hooks.link_edge = [&](std::optional<geometry::Edge>) {
+    if (!asking)
+      return;
+    auto answer = asking->link_card(true);
+    ASSERT_TRUE(answer) << answer.error();
+    nested.push_back(*answer);
+  };
+  ASSERT_TRUE(island.start(std::move(hooks)));
+  Motion& m = *island.motion;
+  EXPECT_EQ(m.link_card(true).error(), "Motion not initialized");
+  ASSERT_TRUE(m.initialize(WindowMemory{}, std::nullopt, false, false));
+  asking = &m;
+  ASSERT_TRUE(m.handle({action::Toggle{}}, false, false));
+  ASSERT_FALSE(nested.empty());
+  EXPECT_EQ(std::count(nested.begin(), nested.end(), true), 0) << "busy while presenting";
+  asking = nullptr;
+  auto free = m.link_card(true);
+  ASSERT_TRUE(free) << free.error();
+  EXPECT_TRUE(*free);
+}
+
+// A new scale factor on the island's window: the motion reads the displays again after the
+// window event, and the lab's first level lays its last placement again at once.
+TEST_F(MotionTest, ScaleChangeReadsTheDisplaysAgainInAStepOfItsOwn) {
+  Motion& m = *island.motion;
+  ASSERT_TRUE(m.handle({action::Ready{}}, false, false));
+  const auto before = m.layout()->generation;
+  m.scale_changed(true);
+  EXPECT_EQ(m.layout()->generation, before) << "not inside the window event";
+  ASSERT_TRUE(
+      pump_until([&] { return m.layout()->generation > before; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(m.layout()->motion);
+}
+
+TEST(MotionPrototype, ScaleChangeLaysTheLastPlacementAgain) {
+  if (!testing::ensure_display())
+    GTEST_SKIP() << "no X display and no Xvfb";
+  Island island;
+  ASSERT_TRUE(island.start());
+  Motion& m = *island.motion;
+  m.scale_changed(false);
+  EXPECT_FALSE(m.layout()) << "nothing placed yet, nothing laid";
+  auto placed = m.present_prototype(geometry::Edge::left, true, 0);
+  ASSERT_TRUE(placed) << placed.error();
+  m.scale_changed(false);
+  auto again = m.layout();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->generation, placed->generation + 1);
+  EXPECT_FALSE(again->motion);
+  EXPECT_EQ(again->geometry.edge, geometry::Edge::left);
+  EXPECT_TRUE(again->geometry.expanded);
 }
 
 TEST_F(MotionTest, WindowChangesAreSavedOrRolledBack) {

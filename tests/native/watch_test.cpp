@@ -25,16 +25,19 @@ TEST(Watch, EachChangeReportsAtOnceAndABurstOnceMoreAfterwards) {
   GdkScreen* screen = gdk_screen_get_default();
   for (int i = 0; i < 3; ++i)
     g_signal_emit_by_name(screen, "monitors-changed");
+  EXPECT_TRUE(calls.empty()) << "handled in a step of its own, not inside the emitter";
+  ASSERT_TRUE(pump_until([&] { return calls.size() == 3; }, std::chrono::seconds(10)));
   EXPECT_EQ(calls, (std::vector<bool>{true, true, true}));
   ASSERT_TRUE(pump_until([&] { return calls.size() == 4; }, std::chrono::seconds(10)));
   EXPECT_FALSE(calls.back()) << "one trailing call for the burst";
 
-  // After unwatch nothing is reported, and a trailing call still pending does nothing.
+  // After unwatch nothing is reported: not a change still waiting for its step, not a new one.
   g_signal_emit_by_name(screen, "monitors-changed");
-  ASSERT_EQ(calls.size(), 5u);
   unwatch();
   g_signal_emit_by_name(screen, "monitors-changed");
-  EXPECT_EQ(calls.size(), 5u);
+  for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+  EXPECT_EQ(calls.size(), 4u);
 
   // Our own windows never count as another application's.
   ASSERT_TRUE(f.desktop->show("main"));

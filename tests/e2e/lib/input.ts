@@ -9,8 +9,13 @@ import type { Geometry } from "./x11.ts";
 export const TYPE_DELAY_MS = 80;
 
 export async function clickAt(display: Display, x: number, y: number, button = 1): Promise<void> {
-  const args = ["mousemove", "--sync", String(Math.round(x)), String(Math.round(y))];
-  await check("xdotool", [...args, "click", String(button)], { env: display.env });
+  const at = [String(Math.round(x)), String(Math.round(y))];
+  // xdotool's --sync waits for a motion that never comes when the pointer is there already,
+  // and gives up only after 15 s.
+  const where = await check("xdotool", ["getmouselocation", "--shell"], { env: display.env });
+  const here = /X=(-?\d+)\s+Y=(-?\d+)/.exec(where);
+  const move = here && here[1] === at[0] && here[2] === at[1] ? [] : ["mousemove", "--sync", ...at];
+  await check("xdotool", [...move, "click", String(button)], { env: display.env });
 }
 
 export async function clickCentre(display: Display, box: Geometry): Promise<void> {

@@ -78,11 +78,20 @@ export async function activeWindow(display: Display): Promise<string | undefined
   return ran.code === 0 ? ran.stdout.trim() : undefined;
 }
 
-// Maps a window again asking for the full screen, as a player or a presentation does.
-export async function mapFullScreen(display: Display, id: string): Promise<void> {
+// Maps a window again with one window-manager state, which the manager reads at the mapping.
+async function mapWithState(display: Display, id: string, state: string): Promise<void> {
   const x = (args: string[]) => check(args[0], args.slice(1), { env: display.env });
   await x(["xdotool", "windowunmap", "--sync", id]);
-  const state = ["-f", "_NET_WM_STATE", "32a", "-set", "_NET_WM_STATE"];
-  await x(["xprop", "-id", id, ...state, "_NET_WM_STATE_FULLSCREEN"]);
+  await x(["xprop", "-id", id, "-f", "_NET_WM_STATE", "32a", "-set", "_NET_WM_STATE", state]);
   await x(["xdotool", "windowmap", "--sync", id]);
+}
+
+// Maps a window again asking for the full screen, as a player or a presentation does.
+export async function mapFullScreen(display: Display, id: string): Promise<void> {
+  await mapWithState(display, id, "_NET_WM_STATE_FULLSCREEN");
+}
+
+// Maps a window again kept above the others, as a small always-on-top tool is.
+export async function mapKeptAbove(display: Display, id: string): Promise<void> {
+  await mapWithState(display, id, "_NET_WM_STATE_ABOVE");
 }
