@@ -20,6 +20,7 @@ export interface CollectHooks {
   busy: () => boolean;
   notice: (text: string) => void;
   rendered: () => Promise<void>;
+  slide: (direction: 1 | -1) => void;
 }
 
 export class Collector {
@@ -88,7 +89,10 @@ export class Collector {
         notice(COLLECTED_CLICK),
       );
       await this.hooks.rendered();
-      if (s.epoch === epoch) editor.focus();
+      if (s.epoch === epoch) {
+        editor.focus();
+        this.hooks.slide(1);
+      }
     } catch (error) {
       notice(failureText(error).replace(/^Error: /, ""));
     } finally {
