@@ -151,4 +151,18 @@ describe("drop controller", () => {
     expect(t.moves).toEqual([true]);
     t.stop();
   });
+
+  it("a field inside the page losing focus keeps the drag; the window losing it ends it", () => {
+    const t = setup();
+    document.body.insertAdjacentHTML("beforeend", "<input id='field'>");
+    const field = document.getElementById("field")!;
+    field.focus();
+    t.at("text");
+    t.native("over");
+    field.blur();
+    expect(t.controller.active).toBe(true);
+    window.dispatchEvent(new FocusEvent("blur"));
+    expect(t.controller.active).toBe(false);
+    t.stop();
+  });
 });

@@ -105,7 +105,9 @@ export class DropController {
       ["drop", (event) => this.drop(event as DragEvent), capture],
       ["dragend", () => this.dragEnd(), capture],
       ["keydown", (event) => this.key(event as KeyboardEvent), capture],
-      ["blur", () => this.blur(), capture],
+      // Captured, blur also reports every element inside the page losing focus; only the
+      // window's own loss of focus ends a drag.
+      ["blur", (event) => !(event.target instanceof Node) && this.blur(), capture],
       // After the page's own handlers, which may prevent the drag.
       ["dragstart", (event) => queueMicrotask(() => this.dragStart(event as DragEvent)), undefined],
       [
