@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
-import { COLLECT_CHANGED, COLLECT_REFUSED, Collector } from "./collect";
+import { COLLECT_CHANGED, COLLECT_FULL, COLLECT_REFUSED, Collector } from "./collect";
 import type { EditorApi } from "./editor-api";
 import type { Page } from "./records";
 import { IslandSession } from "./session";
@@ -15,7 +15,7 @@ const page = (pageId: string): Page => ({
 
 afterEach(() => vi.unstubAllGlobals());
 
-async function setup(snapshot: () => unknown, saved: () => void = () => {}) {
+async function setup(snapshot: (args: unknown) => unknown, saved: () => void = () => {}) {
   const host = fakeHost({
     storage_index: () => ({
       pages: [{ pageId: "a", title: "a", summary: "" }],
@@ -117,5 +117,37 @@ describe("quick collection", () => {
     expect(ready.notices.at(-1)).toBe("已收集到新页");
     expect(ready.slide).not.toHaveBeenCalled();
     expect(ready.host.named("system_action")).toHaveLength(0);
+  });
+
+  it("reads each clipboard at once, adds the pages in order and refuses a ninth", async () => {
+    const reads = new Map<number, ReturnType<typeof deferred<unknown>>>();
+    const { host, session, notices, collector } = await setup((args) => {
+      const { sequence } = args as { sequence: number };
+      const read = deferred<unknown>();
+      reads.set(sequence, read);
+      return read.promise;
+    });
+    const runs = [1, 2, 3, 4, 5, 6, 7, 8].map((sequence) => collector.request(sequence));
+    await vi.waitFor(() => expect(host.named("collect_snapshot")).toHaveLength(8));
+    await collector.request(9);
+    expect(notices.at(-1)).toBe(COLLECT_FULL);
+    expect(host.named("collect_snapshot")).toHaveLength(8);
+    // The later reads answer first; the pages still come in the order of the requests.
+    for (const sequence of [8, 7, 6, 5, 4, 3, 2, 1])
+      reads.get(sequence)!.resolve({ text: `copy ${sequence}`, html: "", images: [] });
+    await Promise.all(runs);
+    const added = session.navigator!.items.slice(1).map((item) => item.pageId);
+    const texts = added.map((id) => JSON.stringify(session.store!.page(id)!.document));
+    expect(texts.map((text) => /copy (\d)/.exec(text)?.[1])).toEqual([
+      "1",
+      "2",
+      "3",
+      "4",
+      "5",
+      "6",
+      "7",
+      "8",
+    ]);
+    expect(host.named("link_collection_done")).toHaveLength(9);
   });
 });

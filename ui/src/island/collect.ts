@@ -26,21 +26,25 @@ export interface CollectHooks {
 export class Collector {
   private queued = 0;
   private tail: Promise<void> = Promise.resolve();
-  collecting = false;
 
   constructor(private readonly hooks: CollectHooks) {}
 
   request(sequence: number): Promise<void> {
     const s = this.hooks.session;
     const free = () => !s.switching && !this.hooks.busy();
-    if (!s.navigator || !s.store || !s.canAct() || !free()) return this.refuse(COLLECT_REFUSED);
+    const ready = s.navigator && s.store && s.canAct({ collection: true }) && free();
+    if (!ready) return this.refuse(COLLECT_REFUSED);
     if (this.queued >= MAX_QUEUED) return this.refuse(COLLECT_FULL);
     this.hooks.notice("");
     const epoch = s.epoch;
-    const alive = () => s.epoch === epoch && s.canAct() && free();
+    const alive = () =>
+      s.epoch === epoch && s.canAct({ collection: true, handover: true }) && free();
     const pageId = crypto.randomUUID();
     this.queued += 1;
-    const run = this.tail.then(() => this.collect(sequence, pageId, epoch, alive));
+    // The clipboard is read at once; the pages are put in place one at a time, in order.
+    const read = trackedInvoke("collect_snapshot", { sequence });
+    read.catch(() => {});
+    const run = this.tail.then(() => this.collect(read, pageId, epoch, alive));
     this.tail = run.finally(() => {
       this.queued -= 1;
       trackedInvoke("link_collection_done").catch(() => {});
@@ -56,17 +60,22 @@ export class Collector {
     return Promise.resolve();
   }
 
-  private async collect(sequence: number, pageId: string, epoch: number, alive: () => boolean) {
+  private async collect(
+    read: ReturnType<typeof trackedInvoke<"collect_snapshot">>,
+    pageId: string,
+    epoch: number,
+    alive: () => boolean,
+  ) {
     const { session: s, notice } = this.hooks;
     let editor: EditorApi | null = null;
     try {
-      const snapshot = await trackedInvoke("collect_snapshot", { sequence });
+      const snapshot = await read;
       const { collectionDocument } = await import("../editor/collect");
       const document = collectionDocument(snapshot);
       if (!alive()) throw new Error(COLLECT_CHANGED);
       editor = await this.hooks.editor();
       if (!alive()) throw new Error(COLLECT_CHANGED);
-      this.collecting = true;
+      s.collecting = true;
       editor.setReadOnly(true);
       await s.store!.flush();
       if (s.epoch !== epoch) throw new Error(COLLECT_CHANGED);
@@ -96,7 +105,7 @@ export class Collector {
     } catch (error) {
       notice(failureText(error).replace(/^Error: /, ""));
     } finally {
-      this.collecting = false;
+      s.collecting = false;
       editor?.setReadOnly(false);
       s.changed();
     }

@@ -68,6 +68,8 @@ export class IslandSession {
   // can hand over an exit request before the keys typed just ahead of it.
   lastKeyAt = 0;
   organizing = false;
+  // A collected page is being put in place (the editor is read-only meanwhile).
+  collecting = false;
   switching = false;
   agentRunning = false;
   handover: number | null = null;
@@ -126,12 +128,15 @@ export class IslandSession {
     this.epoch += 1;
   }
 
-  canAct(options: { agent?: boolean } = {}): boolean {
+  // An agent's own steps may pass over a running agent request, a collection over its own insert,
+  // and a collection already under way over the update hand-over.
+  canAct(options: { agent?: boolean; collection?: boolean; handover?: boolean } = {}): boolean {
     return (
-      this.handover === null &&
+      (options.handover === true || this.handover === null) &&
       !this.exiting &&
       (options.agent === true || !this.agentRunning) &&
       !this.organizing &&
+      (options.collection === true || !this.collecting) &&
       !this.storageFailed &&
       !this.title.protects() &&
       (this.editor?.canSwitch() ?? true)
