@@ -39,11 +39,14 @@ export function locateTerm(text: string, terms: string[]): Found | null {
   return { start: start < 0 ? index : start, end: index };
 }
 
+const titleFlashes = new WeakMap<Element, Animation>();
+
 export function titleHighlight(element: Element): void {
   if (typeof element.animate !== "function") return;
   const tint = "color-mix(in srgb, currentColor 16%, transparent)";
   const line = "1px solid color-mix(in srgb, currentColor 30%, transparent)";
-  element.animate(
+  titleFlashes.get(element)?.cancel();
+  const flash = element.animate(
     [
       { backgroundColor: tint, outline: line, offset: 0 },
       { backgroundColor: tint, outline: line, offset: 0.65 },
@@ -51,6 +54,13 @@ export function titleHighlight(element: Element): void {
     ],
     { duration: FLASH_MS, easing: "ease-out" },
   );
+  titleFlashes.set(element, flash);
+}
+
+// Ends a title highlight still playing (the island collapsed under it).
+export function clearTitleHighlight(element: Element): void {
+  titleFlashes.get(element)?.cancel();
+  titleFlashes.delete(element);
 }
 
 export const SearchHighlight = Extension.create({
