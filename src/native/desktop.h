@@ -119,6 +119,8 @@ class Desktop : public MainQueue, public shell::Events {
   Status destroy(std::string_view label);
   bool minimized(std::string_view label) const;
   Status unminimize(std::string_view label);
+  // A system move of the window with the press its page last received; fails without one.
+  Status start_move(std::string_view label);
   // Takes keyboard focus without waiting for it (focus is asynchronous on X11; ask focused()
   // later). Remembers the foreign window that had the focus before.
   Status focus(std::string_view label);

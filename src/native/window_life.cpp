@@ -1,5 +1,5 @@
-// Ending a window without a close request, and the minimized state, for windows that their
-// feature retires or restores by itself. Main thread only.
+// Ending a window without a close request, the minimized state and a system move, for windows
+// that their feature retires, restores or moves by itself. Main thread only.
 #include "native/desktop_state.h"
 
 namespace pellora::native {
@@ -24,6 +24,17 @@ Status Desktop::unminimize(std::string_view label) {
     return fail("没有窗口 " + std::string(label));
   if (minimized(label))
     gtk_window_deiconify(GTK_WINDOW(window->window));
+  return {};
+}
+
+Status Desktop::start_move(std::string_view label) {
+  Window* window = state_->find(label);
+  if (window == nullptr)
+    return fail("没有窗口 " + std::string(label));
+  if (window->press_button == 0)
+    return fail("没有可用于拖动的按键");
+  gtk_window_begin_move_drag(GTK_WINDOW(window->window), static_cast<gint>(window->press_button),
+                             window->press_x, window->press_y, window->press_time);
   return {};
 }
 

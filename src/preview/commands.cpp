@@ -32,6 +32,11 @@ void add_preview_commands(shell::Commands& commands, Preview& preview) {
     PL_TRY(preview.selected(c.label));
     return {};
   });
+  // "press" names the press a host hands out for the move; the window's own last press serves.
+  commands.add("preview_drag", Runs::async, {"token", "press"},
+               [&preview](const Caller& c, std::uint64_t token, std::uint64_t) {
+                 return preview.drag(c.label, token);
+               });
   commands.add("preview_material", Runs::async, {"token", "rect", "dpi", "cached"},
                [&preview](const Caller& c, std::uint64_t token, std::array<double, 4> rect,
                           double dpi, std::optional<bool>) -> Result<shell::Raw> {

@@ -127,6 +127,25 @@ Result<json::Value> Preview::region(std::string_view label, std::uint64_t token,
   return json::Value(json::Array{bounds[0], bounds[1], bounds[2], bounds[3]});
 }
 
+Result<json::Value> Preview::drag(std::string_view label, std::uint64_t token) {
+  try {
+    return call_on_main(desktop_, [&]() -> Result<json::Value> {
+      auto chosen = selected(label);
+      if (!chosen)
+        return fail(std::move(chosen).error());
+      if (chosen->token != token)
+        return fail(kSwitched);
+      PL_TRY(desktop_.start_move(kLabel));
+      auto bounds = desktop_.bounds(kLabel);
+      if (!bounds)
+        return fail(std::move(bounds).error());
+      return json::Value(json::Array{bounds->x, bounds->y, bounds->width, bounds->height});
+    });
+  } catch (const std::future_error&) {
+    return fail("预览已关闭");
+  }
+}
+
 Status Preview::hide(std::uint64_t token, bool restore_focus) {
   bool from_settings = false;
   {

@@ -58,6 +58,9 @@ class Preview {
   [[nodiscard]] Result<json::Value> prepare(std::string_view label);
   [[nodiscard]] Result<json::Value> region(std::string_view label, std::uint64_t token,
                                            const std::array<std::int32_t, 4>& bounds);
+  // A system move of the preview window; answers its bounds once the move has started. Runs off
+  // the main thread and posts the window work there.
+  [[nodiscard]] Result<json::Value> drag(std::string_view label, std::uint64_t token);
   // Hides the window for `token` and returns focus where the preview came from.
   [[nodiscard]] Status hide(std::uint64_t token, bool restore_focus);
   // Asks the page to close itself ("preview-close").

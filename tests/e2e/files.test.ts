@@ -10,6 +10,7 @@ import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordEvents, recordedEvents } from "./lib/events.ts";
+import { callHost } from "./lib/page.ts";
 import { check } from "./lib/exec.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -234,6 +235,16 @@ describe("files dragged in and out", { skip }, () => {
       return box.width === 626 && box.height === 350;
     });
     await screenshot(rig.display, "preview-open");
+
+    // A system move of the window is refused for another image, and, before any press in the
+    // window, for lack of a press to move it with.
+    const { token } = JSON.parse((await callHost(driver, "preview_current")).text) as {
+      token: number;
+    };
+    const stale = await callHost(driver, "preview_drag", { token: token + 1, press: 0 });
+    assert.equal(stale.text, "图片已切换");
+    const unpressed = await callHost(driver, "preview_drag", { token, press: 0 });
+    assert.equal(unpressed.text, "没有可用于拖动的按键");
 
     // Zooming in with the wheel grows the card, up to the work area.
     const [px, py] = centre(await geometry(rig.display, preview.id));
