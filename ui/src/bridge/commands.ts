@@ -158,6 +158,7 @@ export interface Commands {
   preview_material_stop: { args: None; result: null };
   "plugin:window|minimize": { args: None; result: null };
   "plugin:window|is_minimized": { args: None; result: boolean };
+  "plugin:window|outer_position": { args: None; result: { x: number; y: number } };
   image_drag: { args: { id: string }; result: null };
   open_web_link: { args: { url: string }; result: null };
   note_link_metadata: { args: { ids: string[] }; result: NoteLinkMetadata[] };
