@@ -79,6 +79,7 @@ function islandHost(expanded = true, springs = true) {
     storage_finish_exit: () => null,
     lifecycle_idle: () => null,
     link_click: () => null,
+    lifecycle_drag: () => null,
   });
 }
 
@@ -117,6 +118,25 @@ describe("island view", () => {
         { action: { type: "ready" } },
       ]),
     );
+  });
+
+  it("a press away while files are dragged in does not collapse the island", async () => {
+    const host = islandHost();
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(dots()).toHaveLength(2));
+    const outside = () =>
+      host.named("motion_action").filter((call) => JSON.stringify(call.args).includes("outside"));
+    document.elementFromPoint = () => document.querySelector(".note");
+    const detail = { phase: "over", x: 10, y: 10, ticket: "" };
+    window.dispatchEvent(new CustomEvent("pellora-file-drag", { detail }));
+    await vi.waitFor(() => expect(host.named("lifecycle_drag")).toHaveLength(1));
+    host.emit("shell-outside-click", 1);
+    flushSync();
+    expect(outside()).toHaveLength(0);
+
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
+    host.emit("shell-outside-click", 1);
+    await vi.waitFor(() => expect(outside()).toHaveLength(1));
   });
 
   it("ignores an older layout and saves before exit on the host's request", async () => {
