@@ -29,6 +29,11 @@ export class Collector {
 
   constructor(private readonly hooks: CollectHooks) {}
 
+  // A collection waits or is being put in place.
+  get pending(): boolean {
+    return this.queued > 0;
+  }
+
   request(sequence: number): Promise<void> {
     const s = this.hooks.session;
     const free = () => !s.switching && !this.hooks.busy();

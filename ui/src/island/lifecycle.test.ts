@@ -79,5 +79,16 @@ describe("lifecycle cooperation", () => {
     expect(life.pendingPage).toBe("a");
     life.servePending();
     await vi.waitFor(() => expect(session.navigator?.current).toBe("a"));
+
+    // Hiding during a drop of files returns to the page the drop began on, not the one the drag
+    // switched to; a status that doesn't hide leaves the drop alone.
+    const interrupt = vi.fn(() => ({ pageId: "a" }));
+    expect(await session.switchTo(1)).toBe(true);
+    life.apply(status(3, { session: null, phase: "normal" }), interrupt);
+    expect(interrupt).not.toHaveBeenCalled();
+    life.apply(status(4, { session: 9 }), interrupt);
+    expect(interrupt).toHaveBeenCalledTimes(1);
+    life.apply(status(5, { session: null, phase: "normal" }), interrupt);
+    expect(life.pendingPage).toBe("a");
   });
 });

@@ -21,16 +21,21 @@ export class LifecycleCooperation {
 
   constructor(private readonly session: IslandSession) {}
 
-  // Answers whether the view began hiding.
-  apply(next: LifecycleStatus): boolean {
+  // Answers whether the view began hiding. Hiding interrupts a drop of files, which answers the
+  // page it began on: the one to return to, rather than a page the drag switched to.
+  apply(
+    next: LifecycleStatus,
+    interruptDrop: () => { pageId: string } | null = () => null,
+  ): boolean {
     const old = this.status;
     if (next.revision <= old.revision) return false;
     const hiding =
       next.phase === "hidden" && (old.phase !== "hidden" || next.session !== old.session);
+    const dropStart = hiding ? interruptDrop() : null;
     if (next.session !== old.session) {
       if (this.returnPage) this.pendingPage = this.returnPage;
-      this.returnPage =
-        next.session === null ? null : (this.returnPage ?? this.session.navigator?.current ?? null);
+      const current = dropStart?.pageId ?? this.session.navigator?.current ?? null;
+      this.returnPage = next.session === null ? null : (this.returnPage ?? current);
     }
     this.status = next;
     if (hiding) {
