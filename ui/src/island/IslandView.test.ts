@@ -139,6 +139,24 @@ describe("island view", () => {
     await vi.waitFor(() => expect(outside()).toHaveLength(1));
   });
 
+  it("shows a collection's notice for 5 s", async () => {
+    const host = islandHost();
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(dots()).toHaveLength(2));
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      const notice = () => document.querySelector(".island-error")?.textContent ?? "";
+      host.emit("system-collect-request", 3);
+      await vi.waitFor(() => expect(notice()).toContain("collect_snapshot"));
+      await vi.advanceTimersByTimeAsync(4900);
+      expect(notice()).toContain("collect_snapshot");
+      await vi.advanceTimersByTimeAsync(200);
+      expect(notice()).toBe("");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("ignores an older layout and saves before exit on the host's request", async () => {
     const host = islandHost();
     component = mount(IslandView, { target: document.body });
