@@ -28,6 +28,13 @@ Result<Pictures> copied_files(const std::vector<std::string>& paths) {
   return out;
 }
 
+// A copied picture without a file: one image, a PNG or a TIFF already made PNG.
+Result<Payload> screenshot(std::string png) {
+  if (png.size() > kMaxPictureBytes)
+    return fail("截图超过 8 MiB");
+  return Payload{Pictures{.files = {std::move(png)}}};
+}
+
 }  // namespace
 
 Result<Payload> read(native::Clipboard& clipboard, std::uint32_t sequence) {
@@ -46,11 +53,13 @@ Result<Payload> read(native::Clipboard& clipboard, std::uint32_t sequence) {
       return fail(std::move(pictures).error());
     return Payload{std::move(*pictures)};
   }
-  // A picture offered only as TIFF has no converter yet and is read as text below.
-  if (const formats::Format* png = snapshot.find("public.png")) {
-    if (png->bytes.size() > kMaxPictureBytes)
-      return fail("截图超过 8 MiB");
-    return Payload{Pictures{.files = {png->bytes}}};
+  if (const formats::Format* png = snapshot.find(formats::kPng))
+    return screenshot(png->bytes);
+  if (const formats::Format* tiff = snapshot.find(formats::kTiff)) {
+    auto png = derived::tiff_png(tiff->bytes);
+    if (!png)
+      return fail(std::move(png).error());
+    return screenshot(std::move(*png));
   }
   auto text = merge::text(snapshot);
   if (!text)

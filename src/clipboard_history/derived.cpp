@@ -145,6 +145,11 @@ Result<std::optional<std::string>> image(const formats::Snapshot& snapshot) {
   return std::optional<std::string>();
 }
 
+Result<std::string> tiff_png(std::string_view tiff) {
+  std::lock_guard hold(decode_lock);
+  return full_png(tiff, ImageFormat::tiff);
+}
+
 Result<Detail> detail(const formats::Snapshot& snapshot) {
   auto paths = file_paths(snapshot);
   if (!paths)

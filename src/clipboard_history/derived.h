@@ -55,6 +55,10 @@ struct Detail {
 };
 [[nodiscard]] Result<Detail> detail(const formats::Snapshot& snapshot);
 
+// A copied TIFF as PNG bytes under the clipboard's image limits, or "TIFF 图片无效或过大".
+// Takes the decode lock.
+[[nodiscard]] Result<std::string> tiff_png(std::string_view tiff);
+
 // The record stored with a captured copy; called once per capture.
 // Holds the decode lock throughout, so at most one copy's images are decoded at a time.
 [[nodiscard]] Result<Derived> prepare(const formats::Snapshot& snapshot);

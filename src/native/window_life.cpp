@@ -1,5 +1,5 @@
-// Ending a window without a close request, and the minimized state, for windows that their
-// feature retires or restores by itself. Main thread only.
+// Ending a window without a close request, the minimized state and a system move, for windows
+// that their feature retires, restores or moves by itself. Main thread only.
 #include "native/desktop_state.h"
 
 namespace pellora::native {

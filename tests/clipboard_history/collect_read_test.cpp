@@ -6,6 +6,7 @@
 
 #include "clipboard_history/collect_read.h"
 #include "clipboard_history/pasteboard_values.h"
+#include "tiff_fixture.h"
 
 namespace pellora::clipboard_history::collect {
 namespace {
@@ -44,6 +45,14 @@ TEST(CollectRead, PicturesBeforeText) {
   ASSERT_TRUE(shot) << shot.error();
   ASSERT_TRUE(std::holds_alternative<Pictures>(*shot));
   EXPECT_EQ(std::get<Pictures>(*shot).files, std::vector<std::string>{png});
+
+  // A picture offered only as TIFF is collected as its PNG; a broken one says so.
+  auto tiff_only = collect({plain("caption"), {"public.tiff", tiff(3, 2)}});
+  ASSERT_TRUE(tiff_only) << tiff_only.error();
+  const auto& converted = std::get<Pictures>(*tiff_only).files;
+  ASSERT_EQ(converted.size(), 1U);
+  EXPECT_TRUE(converted[0].starts_with("\x89PNG\r\n\x1a\n"));
+  EXPECT_EQ(collect({{"public.tiff", "II*"}}).error(), "TIFF 图片无效或过大");
 
   const auto dir = std::filesystem::temp_directory_path() / ("collect-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

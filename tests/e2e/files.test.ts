@@ -10,6 +10,7 @@ import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordEvents, recordedEvents } from "./lib/events.ts";
+import { callHost } from "./lib/page.ts";
 import { check } from "./lib/exec.ts";
 import { callHost } from "./lib/page.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
@@ -236,6 +237,16 @@ describe("files dragged in and out", { skip }, () => {
     });
     await screenshot(rig.display, "preview-open");
 
+    // A system move of the window is refused for another image, and, before any press in the
+    // window, for lack of a press to move it with.
+    const { token } = JSON.parse((await callHost(driver, "preview_current")).text) as {
+      token: number;
+    };
+    const stale = await callHost(driver, "preview_drag", { token: token + 1, press: 0 });
+    assert.equal(stale.text, "图片已切换");
+    const unpressed = await callHost(driver, "preview_drag", { token, press: 0 });
+    assert.equal(unpressed.text, "没有可用于拖动的按键");
+
     // Zooming in with the wheel grows the card, up to the work area.
     const [px, py] = centre(await geometry(rig.display, preview.id));
     await xdotool("mousemove", "--sync", String(px), String(py + 10));
@@ -252,10 +263,7 @@ describe("files dragged in and out", { skip }, () => {
     );
     await screenshot(rig.display, "preview-zoomed");
 
-    // A move by the window manager, for pages that hold a press: the frame follows the pointer.
-    const { token } = JSON.parse((await callHost(driver, "preview_current")).text);
-    const stale = await callHost(driver, "preview_drag", { token: token + 1, press: 0 });
-    assert.equal(stale.text, "图片已切换");
+    // With a press held, the window manager moves the window: the frame follows the pointer.
     const close = await driver.findElement(By.css(".control.close"));
     const held = await driver.executeScript<{ x: number; y: number }>(
       "const r = arguments[0].getBoundingClientRect(); return {x: r.x + r.width / 2, y: r.y + r.height / 2}",

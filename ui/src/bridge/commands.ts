@@ -158,6 +158,7 @@ export interface Commands {
   preview_material_stop: { args: None; result: null };
   "plugin:window|minimize": { args: None; result: null };
   "plugin:window|is_minimized": { args: None; result: boolean };
+  "plugin:window|outer_position": { args: None; result: { x: number; y: number } };
   image_drag: { args: { id: string }; result: null };
   open_web_link: { args: { url: string }; result: null };
   note_link_metadata: { args: { ids: string[] }; result: NoteLinkMetadata[] };
@@ -183,6 +184,7 @@ export interface Commands {
   lifecycle_status: { args: None; result: LifecycleStatus };
   lifecycle_saved: { args: { token: number }; result: null };
   lifecycle_idle: { args: None; result: null };
+  lifecycle_drag: { args: { active: boolean }; result: null };
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };

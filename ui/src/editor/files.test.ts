@@ -43,13 +43,14 @@ describe("image import", () => {
     await expect(first).rejects.toThrow("已取消导入");
     await expect(
       fileModule.importFiles([image("x.gif", 5, "image/gif")], () => true),
-    ).rejects.toThrow("未取得原文件，请从访达重新拖入或使用文件选择器");
+    ).rejects.toThrow("未取得原文件，请从文件管理器重新拖入或使用文件选择器");
   });
 
   it("keeps one card per file reference", () => {
     const card = (ref: string) => ({ type: "file", attrs: { refId: ref } });
     const page = doc(p("x"), card("r1"));
-    const out = fileModule.uniqueFiles(page, [card("r1"), card("r2"), p("y"), card("r2")]);
+    const nodes = [card("r1"), card("r2"), p("y"), card("r2"), card("r1")];
+    const out = fileModule.uniqueFiles(page, nodes);
     expect(out.accepted).toEqual([card("r2"), p("y")]);
     expect(out.duplicates).toEqual(["r1", "r2"]);
   });

@@ -12,7 +12,10 @@ export const IMAGE_COUNT = "每次请选择 1–4 张图片";
 export const IMAGE_BYTES = "每张图片须在 8 MiB 以内";
 export const IMPORT_CANCELLED = "已取消导入";
 export const RECEIVE_CANCELLED = "已取消接收";
-export const NO_ORIGINAL = "未取得原文件，请从访达重新拖入或使用文件选择器";
+// Named for the desktop's own file manager where there is no Finder.
+export const NO_ORIGINAL = `未取得原文件，请从${isMac ? "访达" : "文件管理器"}重新拖入或使用文件选择器`;
+export const FILE_COUNT = "每次请选择 1–64 个文件";
+const MAX_FILES = 64;
 export const MAX_IMAGE_BYTES = 8_388_608;
 const MAX_IMAGES = 4;
 const IMAGE_TYPES = new Set(["image/png", "image/jpeg", "image/bmp", "image/webp"]);
@@ -129,7 +132,7 @@ function uniqueFiles(document: JsonNode, nodes: JsonNode[]) {
     if (refId === null || !present.has(refId)) {
       if (refId !== null) present.add(refId);
       accepted.push(node);
-    } else {
+    } else if (!duplicates.includes(refId)) {
       duplicates.push(refId);
     }
   }

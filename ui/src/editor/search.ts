@@ -57,6 +57,7 @@ export function titleHighlight(element: Element): void {
   titleFlashes.set(element, flash);
 }
 
+// Ends a title highlight still playing (a page switch, or the island collapsed under it).
 export function cancelTitleHighlight(element: Element): void {
   titleFlashes.get(element)?.cancel();
   titleFlashes.delete(element);

@@ -84,6 +84,7 @@ function islandHandlers(expanded = true, springs = true): Record<string, Handler
     lifecycle_idle: () => null,
     link_click: () => null,
     search_close: () => null,
+    lifecycle_drag: () => null,
   };
 }
 
@@ -129,6 +130,43 @@ describe("island view", () => {
         { action: { type: "ready" } },
       ]),
     );
+  });
+
+  it("a press away while files are dragged in does not collapse the island", async () => {
+    const host = islandHost();
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(dots()).toHaveLength(2));
+    const outside = () =>
+      host.named("motion_action").filter((call) => JSON.stringify(call.args).includes("outside"));
+    document.elementFromPoint = () => document.querySelector(".note");
+    const detail = { phase: "over", x: 10, y: 10, ticket: "" };
+    window.dispatchEvent(new CustomEvent("pellora-file-drag", { detail }));
+    await vi.waitFor(() => expect(host.named("lifecycle_drag")).toHaveLength(1));
+    host.emit("shell-outside-click", 1);
+    flushSync();
+    expect(outside()).toHaveLength(0);
+
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
+    host.emit("shell-outside-click", 1);
+    await vi.waitFor(() => expect(outside()).toHaveLength(1));
+  });
+
+  it("shows a collection's notice for 5 s", async () => {
+    const host = islandHost();
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(dots()).toHaveLength(2));
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      const notice = () => document.querySelector(".island-error")?.textContent ?? "";
+      host.emit("system-collect-request", 3);
+      await vi.waitFor(() => expect(notice()).toContain("collect_snapshot"));
+      await vi.advanceTimersByTimeAsync(4900);
+      expect(notice()).toContain("collect_snapshot");
+      await vi.advanceTimersByTimeAsync(200);
+      expect(notice()).toBe("");
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("ignores an older layout and saves before exit on the host's request", async () => {

@@ -20,6 +20,7 @@ export interface CollectHooks {
   busy: () => boolean;
   notice: (text: string) => void;
   rendered: () => Promise<void>;
+  slide: (direction: 1 | -1) => void;
 }
 
 export class Collector {
@@ -36,15 +37,19 @@ export class Collector {
   request(sequence: number): Promise<void> {
     const s = this.hooks.session;
     const free = () => !s.switching && !this.hooks.busy();
-    const may = s.canAct({ collection: true });
-    if (!s.navigator || !s.store || !may || !free()) return this.refuse(COLLECT_REFUSED);
+    const ready = s.navigator && s.store && s.canAct({ collection: true }) && free();
+    if (!ready) return this.refuse(COLLECT_REFUSED);
     if (this.queued >= MAX_QUEUED) return this.refuse(COLLECT_FULL);
     this.hooks.notice("");
     const epoch = s.epoch;
-    const alive = () => s.epoch === epoch && s.canAct({ collection: true }) && free();
+    const alive = () =>
+      s.epoch === epoch && s.canAct({ collection: true, handover: true }) && free();
     const pageId = crypto.randomUUID();
     this.queued += 1;
-    const run = this.tail.then(() => this.collect(sequence, pageId, epoch, alive));
+    // The clipboard is read at once; the pages are put in place one at a time, in order.
+    const read = trackedInvoke("collect_snapshot", { sequence });
+    read.catch(() => {});
+    const run = this.tail.then(() => this.collect(read, pageId, epoch, alive));
     this.tail = run.finally(() => {
       this.queued -= 1;
       trackedInvoke("link_collection_done").catch(() => {});
@@ -60,11 +65,16 @@ export class Collector {
     return Promise.resolve();
   }
 
-  private async collect(sequence: number, pageId: string, epoch: number, alive: () => boolean) {
+  private async collect(
+    read: ReturnType<typeof trackedInvoke<"collect_snapshot">>,
+    pageId: string,
+    epoch: number,
+    alive: () => boolean,
+  ) {
     const { session: s, notice } = this.hooks;
     let editor: EditorApi | null = null;
     try {
-      const snapshot = await trackedInvoke("collect_snapshot", { sequence });
+      const snapshot = await read;
       const { collectionDocument } = await import("../editor/collect");
       const document = collectionDocument(snapshot);
       if (!alive()) throw new Error(COLLECT_CHANGED);
@@ -93,7 +103,10 @@ export class Collector {
         notice(COLLECTED_CLICK),
       );
       await this.hooks.rendered();
-      if (s.epoch === epoch) editor.focus();
+      if (s.epoch === epoch) {
+        editor.focus();
+        this.hooks.slide(1);
+      }
     } catch (error) {
       notice(failureText(error).replace(/^Error: /, ""));
     } finally {

@@ -32,6 +32,7 @@ function setup(options: { expanded?: boolean; fail?: string } = {}) {
     snapshot: () => ({ pageId: current, expanded: options.expanded ?? false }),
     pages: () => ["p1", "p2"],
     switchTo: vi.fn(async (id: string) => void (current = id)),
+    stopPageSwitch: vi.fn(),
     expanded: async (flag) => void moves.push(flag),
     end: () => {},
     editor: () => editor,
@@ -120,13 +121,13 @@ describe("drop controller", () => {
     t.stop();
   });
 
-  it("a failed import keeps the island open and says why, without 'Error: '", async () => {
+  it("a failed import collapses the island it opened and says why, without 'Error: '", async () => {
     const t = setup({ fail: "每次最多接收 4 张图片，可同时添加其他文件" });
     t.at("text");
     t.native("drop", "T3");
     await vi.runAllTimersAsync();
     expect(t.inserted).toEqual([]);
-    expect(t.moves).toEqual([true]);
+    expect(t.moves).toEqual([true, false]);
     expect(t.statuses.at(-1)?.message).toBe(
       INSERT_FAILED + "每次最多接收 4 张图片，可同时添加其他文件",
     );
@@ -149,6 +150,65 @@ describe("drop controller", () => {
     await vi.runAllTimersAsync();
     expect(t.host.import).not.toHaveBeenCalled();
     expect(t.moves).toEqual([true]);
+    t.stop();
+  });
+
+  it("a field inside the page losing focus keeps the drag; the window losing it ends it", () => {
+    const t = setup();
+    document.body.insertAdjacentHTML("beforeend", "<input id='field'>");
+    const field = document.getElementById("field")!;
+    field.focus();
+    t.at("text");
+    t.native("over");
+    field.blur();
+    expect(t.controller.active).toBe(true);
+    window.dispatchEvent(new FocusEvent("blur"));
+    expect(t.controller.active).toBe(false);
+    t.stop();
+  });
+
+  it("dwelling under 450 ms or on the current page's dot never switches", async () => {
+    const t = setup();
+    document
+      .getElementById("dot")!
+      .insertAdjacentHTML("afterend", "<i data-drop-page='p1' id='own'></i>");
+    t.at("dot");
+    t.native("over");
+    await vi.advanceTimersByTimeAsync(440);
+    t.at("text");
+    t.native("over");
+    t.at("own");
+    t.native("over");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(t.host.switchTo).not.toHaveBeenCalled();
+    expect(t.host.stopPageSwitch).toHaveBeenCalled();
+    t.stop();
+  });
+
+  it("the dot strip scrolls toward the edge the pointer rests at and hovers the dot it brings", async () => {
+    const t = setup();
+    document.body.insertAdjacentHTML(
+      "beforeend",
+      "<div class='dots' id='strip'><i data-drop-page='p2' id='far'></i></div>",
+    );
+    const strip = document.getElementById("strip")!;
+    let left = 0;
+    Object.defineProperty(strip, "scrollLeft", {
+      get: () => left,
+      set: (value: number) => (left = Math.min(Math.max(value, 0), 10)),
+    });
+    strip.getBoundingClientRect = () => ({ left: 0, right: 100, width: 100 }) as DOMRect;
+    // The pointer rests 5 px from the strip's right end; the far dot comes under it once scrolled.
+    document.elementFromPoint = () => (left > 0 ? document.getElementById("far") : strip);
+    const detail = { phase: "over", x: 95, y: 5, ticket: "" };
+    window.dispatchEvent(new CustomEvent("pellora-file-drag", { detail }));
+    await vi.advanceTimersByTimeAsync(16);
+    expect(left).toBeCloseTo(16 * 0.22);
+    expect(t.statuses.at(-1)?.hoverPage).toBe("p2");
+    await vi.advanceTimersByTimeAsync(200);
+    expect(left).toBe(10);
+    await vi.advanceTimersByTimeAsync(450);
+    expect(t.current()).toBe("p2");
     t.stop();
   });
 });

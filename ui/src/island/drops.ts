@@ -30,6 +30,7 @@ export interface DropHost {
   snapshot(): { pageId: string; expanded: boolean };
   pages(): string[];
   switchTo(pageId: string): Promise<void>;
+  stopPageSwitch(): void;
   expanded(flag: boolean): Promise<void>;
   end(): void;
   editor(): DropEditor | null;
@@ -47,10 +48,19 @@ export const TARGET_GONE = "目标页已不可用，请重新拖入";
 export const EXPAND_FAILED = "无法展开便笺：";
 export const COLLAPSE_FAILED = "收起失败：";
 export const INTERRUPTED = "拖入已中断，请重新拖入";
+// The host's answers when a dwelt-on page can't be shown.
+export const DROP_PAGE_GONE = "目标页已不可用";
+export const DROP_SWITCH_FAILED = "未能切换目标页";
 // The editor's scroll area, where a drop lands in the text.
 const EDITOR_AREA = ".note-editor-scroll";
 const DWELL_MS = 450;
 const LEAVE_MS = 120;
+// The page dots scroll by themselves while the pointer rests near either end of their strip.
+const DOT_STRIP = ".dots";
+const SCROLL_EDGE_PX = 24;
+const SCROLL_PX_PER_MS = 0.22;
+const SCROLL_FRAME_MAX_MS = 32;
+const SCROLL_FIRST_FRAME_MS = 16;
 
 interface Session {
   id: number;
@@ -88,6 +98,10 @@ export class DropController {
   private motion: Promise<void> = Promise.resolve();
   private motionIntent = 0;
   private disposed = false;
+  private scrollFrame: number | null = null;
+  private scrollStrip: HTMLElement | null = null;
+  private pointer = { x: 0, y: 0 };
+  private scrollTime: number | null = null;
 
   constructor(
     private readonly host: DropHost,
@@ -105,7 +119,9 @@ export class DropController {
       ["drop", (event) => this.drop(event as DragEvent), capture],
       ["dragend", () => this.dragEnd(), capture],
       ["keydown", (event) => this.key(event as KeyboardEvent), capture],
-      ["blur", () => this.blur(), capture],
+      // Captured, blur also reports every element inside the page losing focus; only the
+      // window's own loss of focus ends a drag.
+      ["blur", (event) => !(event.target instanceof Node) && this.blur(), capture],
       // After the page's own handlers, which may prevent the drag.
       ["dragstart", (event) => queueMicrotask(() => this.dragStart(event as DragEvent)), undefined],
       [
@@ -168,6 +184,7 @@ export class DropController {
 
   private begin() {
     if (this.session) return;
+    this.host.stopPageSwitch();
     const id = ++this.serial;
     this.session = { id, before: this.host.snapshot(), phase: "dragging" };
     this.move(true).catch((error) => {
@@ -196,14 +213,46 @@ export class DropController {
     const element = this.root.elementFromPoint(x, y);
     const dot = element?.closest?.("[data-drop-page]");
     this.hover(dot?.getAttribute("data-drop-page") ?? null);
+    this.pointer = { x, y };
+    this.scrollStrip = element?.closest?.<HTMLElement>(DOT_STRIP) ?? null;
+    if (this.scrollStrip) this.scrollFrame ??= requestAnimationFrame((now) => this.scroll(now));
+    else this.stopScroll();
     const editor = this.host.editor();
     if (element?.closest?.(EDITOR_AREA) && editor) editor.dropAnchor(x, y);
     else editor?.clearDrop();
   }
 
+  // One frame of the dot strip's auto-scroll; it goes on while the strip keeps moving.
+  private scroll(now: number) {
+    this.scrollFrame = null;
+    const strip = this.scrollStrip;
+    if (!strip || this.session?.phase !== "dragging") return this.stopScroll();
+    const elapsed = this.scrollTime === null ? SCROLL_FIRST_FRAME_MS : now - this.scrollTime;
+    this.scrollTime = now;
+    const box = strip.getBoundingClientRect();
+    const edge = Math.min(SCROLL_EDGE_PX, box.width / 4);
+    const step = Math.min(elapsed, SCROLL_FRAME_MAX_MS) * SCROLL_PX_PER_MS;
+    let toward = 0;
+    if (this.pointer.x < box.left + edge) toward = -1;
+    else if (this.pointer.x > box.right - edge) toward = 1;
+    const before = strip.scrollLeft;
+    if (toward !== 0) strip.scrollLeft = before + toward * step;
+    if (strip.scrollLeft === before) return this.stopScroll();
+    const under = this.root.elementFromPoint(this.pointer.x, this.pointer.y);
+    this.hover(under?.closest?.("[data-drop-page]")?.getAttribute("data-drop-page") ?? null);
+    this.scrollFrame = requestAnimationFrame((next) => this.scroll(next));
+  }
+
+  private stopScroll() {
+    if (this.scrollFrame !== null) cancelAnimationFrame(this.scrollFrame);
+    this.scrollFrame = null;
+    this.scrollTime = null;
+  }
+
   private hover(pageId: string | null) {
     if (pageId === this.hoverPage) return;
     this.stopDwell();
+    this.host.stopPageSwitch();
     this.hoverPage = pageId;
     const serial = ++this.hoverSerial;
     const session = this.session;
@@ -238,6 +287,9 @@ export class DropController {
     if (!session || session.phase !== "dragging") return;
     this.stopDwell();
     this.hoverPage = null;
+    this.host.stopPageSwitch();
+    this.stopScroll();
+    this.scrollStrip = null;
     this.host.editor()?.clearDrop();
     this.stopLeave();
     this.leaveTimer = setTimeout(() => {
@@ -285,6 +337,7 @@ export class DropController {
     }
     this.begin();
     const session = this.session!;
+    this.host.stopPageSwitch();
     this.stopTimers();
     session.phase = "loading";
     const editor = this.host.editor();
@@ -311,7 +364,7 @@ export class DropController {
       this.hoverPage = null;
       this.show();
     } catch (error) {
-      if (alive()) this.cancel(INSERT_FAILED + text(error), false);
+      if (alive()) this.cancel(INSERT_FAILED + text(error));
     }
   }
 
@@ -320,6 +373,7 @@ export class DropController {
     this.stopTimers();
     this.hoverPage = null;
     this.host.editor()?.clearDrop();
+    this.host.stopPageSwitch();
     this.session = null;
     if (session) {
       const { pageId, expanded } = session.before;
@@ -373,5 +427,7 @@ export class DropController {
   private stopTimers() {
     this.stopDwell();
     this.stopLeave();
+    this.stopScroll();
+    this.scrollStrip = null;
   }
 }

@@ -59,6 +59,7 @@ function cooperation(session: IslandSession, overrides: Partial<SearchHooks> = {
     dropActive: () => false,
     anchor: () => null,
     closePagerMenu: () => {},
+    dropFocusRequest: () => {},
     focusEditor: vi.fn(),
     focusTitle: vi.fn(),
     switchTo: async () => true,

@@ -20,6 +20,8 @@ export interface SearchHooks {
   dropActive(): boolean;
   anchor(): Anchor | null;
   closePagerMenu(): void;
+  // Forgets a focus request not yet served, so that it can't pull the focus back from search.
+  dropFocusRequest(): void;
   focusEditor(): void;
   focusTitle(highlight: boolean): void;
   switchTo(id: string): Promise<boolean>;
@@ -60,6 +62,7 @@ export class SearchCooperation {
       this.hooks.closePagerMenu();
       session.editor?.prepareSearch();
     }
+    this.hooks.dropFocusRequest();
     this.open = true;
     this.hooks.changed();
     try {

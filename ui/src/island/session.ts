@@ -79,10 +79,10 @@ export class IslandSession {
   // can hand over an exit request before the keys typed just ahead of it.
   lastKeyAt = 0;
   organizing = false;
+  // A collected page is being put in place (the editor is read-only meanwhile).
+  collecting = false;
   switching = false;
   agentRunning = false;
-  // A collected page is being put in place (Part of the quick collection).
-  collecting = false;
   handover: number | null = null;
   switchSerial = 0;
   epoch = 0;
@@ -144,10 +144,11 @@ export class IslandSession {
     this.epoch += 1;
   }
 
-  // An agent's own operations may pass while its request runs, a collection while it inserts.
-  canAct(options: { agent?: boolean; collection?: boolean } = {}): boolean {
+  // An agent's own steps may pass over a running agent request, a collection over its own insert,
+  // and a collection already under way over the update hand-over.
+  canAct(options: { agent?: boolean; collection?: boolean; handover?: boolean } = {}): boolean {
     return (
-      this.handover === null &&
+      (options.handover === true || this.handover === null) &&
       !this.exiting &&
       (options.agent === true || !this.agentRunning) &&
       !this.organizing &&

@@ -113,6 +113,16 @@ describe("search popup", () => {
     await other.show("p");
     expect(other.preview?.hit).toMatchObject({ pageId: "p", state: "archived", revision: 2 });
     expect(host.resize).toHaveBeenLastCalledWith(false);
+
+    // The page itself failing to load shows in its pane, not as "loading" forever.
+    const { popup: broken } = setup({
+      metadata: vi.fn(async () => [archived]),
+      target: vi.fn(async () => Promise.reject("页面已不在归档中")),
+    });
+    await broken.show("p");
+    expect(broken.selected?.pageId).toBe("p");
+    expect(broken.previewError).toBe("页面已不在归档中");
+    expect(broken.error).toBe("");
   });
 
   it("keeps the query across a hide and reloads as many pages as were shown", async () => {

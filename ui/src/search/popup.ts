@@ -250,9 +250,14 @@ export class SearchPopup {
       } else {
         const hit: Hit = { ...meta, summary: "", state: "archived" };
         this.selected = hit;
-        const target = await this.host.target(hit.pageId, hit.state, hit.revision);
-        if (serial !== this.serial || !this.opened) return;
-        this.preview = { hit, target };
+        // The page's own failure shows in its pane, whose retry asks for the direct page again.
+        try {
+          const target = await this.host.target(hit.pageId, hit.state, hit.revision);
+          if (serial !== this.serial || !this.opened) return;
+          this.preview = { hit, target };
+        } catch (error) {
+          if (serial === this.serial) this.previewError = text(error);
+        }
       }
     } catch (error) {
       if (serial === this.serial) this.error = text(error);
