@@ -38,14 +38,16 @@ function host() {
 const root = () => document.createElement("html");
 
 describe("start-up", () => {
-  it("keeps the settings window light and leaves its view to the settings section table", () => {
+  it("keeps the settings window light and leaves its view to the settings section table", async () => {
     const h = host();
     const r = root();
-    void start(new URLSearchParams("window=settings&section=about"), r);
+    const started = start(new URLSearchParams("window=settings&section=about"), r);
     expect(r.dataset).toMatchObject({ window: "settings", theme: "light" });
     expect(r.dataset.platform).toMatch(/^(macos|windows|linux)$/);
     expect(h.named("appearance_get")).toHaveLength(0);
     expect(installUpdateHandover).toHaveBeenCalledOnce();
+    // Its view mounts here, not into a later test's page, where its calls would be counted.
+    await started;
   });
 
   it("gives a clipboard window at an island level both classes and no shell hand-over", async () => {
