@@ -11,6 +11,8 @@ import { buildOwner, noisyPng, requestsSeen, xclipCopy } from "./lib/clipboard.t
 import { switchToWindow } from "./lib/driver.ts";
 import { check, run } from "./lib/exec.ts";
 import { focusWindow, key, typeText } from "./lib/input.ts";
+import { outlineSpan } from "./lib/island.ts";
+import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { buildProbe } from "./lib/probe.ts";
 import type { Started } from "./lib/processes.ts";
@@ -97,6 +99,30 @@ describe("clipboard capture", { skip }, () => {
     await rig?.stop();
   });
 
+  // The collapsed pill and the link prompt over it sit on the outline that the host draws: at
+  // their middle height, both span exactly the outline's width, in either theme and after any
+  // scroll into view that a click asked for.
+  async function assertOnOutline(theme: string): Promise<void> {
+    await switchToWindow(app.driver, "main");
+    const layout = JSON.parse((await callHost(app.driver, "island_layout")).text) as {
+      geometry: { contours: [number, number][][] };
+    };
+    const drawn = (await app.driver.executeScript(
+      `return [".compact", ".link-prompt"].map((css) => {
+         const r = document.querySelector(css).getBoundingClientRect();
+         return { css, left: r.left, right: r.right, middle: r.top + r.height / 2 };
+       });`,
+    )) as { css: string; left: number; right: number; middle: number }[];
+    for (const box of drawn) {
+      const outline = outlineSpan(layout.geometry.contours[0]!, box.middle);
+      const where =
+        `${theme}: ${box.css} at ${box.left}..${box.right}, ` +
+        `the outline at ${outline.left}..${outline.right}`;
+      assert.ok(Math.abs(box.left - outline.left) <= 1, where);
+      assert.ok(Math.abs(box.right - outline.right) <= 1, where);
+    }
+  }
+
   const top = async (what: string, match: (row: Row) => boolean) =>
     waitFor(what, async () => {
       const first = (await entries(rig.home))[0];
@@ -153,6 +179,7 @@ describe("clipboard capture", { skip }, () => {
     );
     await windowShot(rig.display, island.id, "capture-link-prompt-window");
     assert.equal(await prompt.getAttribute("data-phase"), "topPrompt");
+    await assertOnOutline("dark");
     const shown = (await app.driver.executeScript(
       "return document.querySelector('.link-prompt')?.textContent ?? ''",
     )) as string;
@@ -199,6 +226,7 @@ describe("clipboard capture", { skip }, () => {
       { intervalMs: 300 },
     );
     await windowShot(rig.display, island.id, "capture-link-prompt-light");
+    await assertOnOutline("light");
   });
 
   test("an oversized, corrupt, stalled, secret or vanished copy stores nothing", async () => {

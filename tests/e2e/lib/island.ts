@@ -31,3 +31,22 @@ export function waitIslandState(
     );
   });
 }
+
+// The horizontal extent, on the line y, of the body outline that the host draws: the first
+// contour of the island's layout, in window pixels.
+export function outlineSpan(
+  outline: readonly (readonly [number, number])[],
+  y: number,
+): { left: number; right: number } {
+  let left = Infinity;
+  let right = -Infinity;
+  for (let i = 0; i < outline.length; i += 1) {
+    const [ax, ay] = outline[i]!;
+    const [bx, by] = outline[(i + 1) % outline.length]!;
+    if (ay === by || (ay - y) * (by - y) > 0) continue;
+    const x = ax + ((y - ay) / (by - ay)) * (bx - ax);
+    left = Math.min(left, x);
+    right = Math.max(right, x);
+  }
+  return { left, right };
+}
