@@ -272,13 +272,19 @@ describe("files dragged in and out", { skip }, () => {
     const start = await geometry(rig.display, preview.id);
     const [hx, hy] = [Math.round(start.x + held.x), Math.round(start.y + held.y)];
     await xdotool("mousemove", "--sync", String(hx), String(hy), "mousedown", "1");
-    const dragged = await callHost(driver, "preview_drag", { token, press: 1 });
-    assert.equal(dragged.status, 200, dragged.text);
+    // The press reaches the window a moment after xdotool has sent it.
+    const dragged = await waitFor("the press to be the window's", async () => {
+      const answer = await callHost(driver, "preview_drag", { token, press: 1 });
+      return answer.status === 200 ? answer : undefined;
+    });
     assert.deepEqual(JSON.parse(dragged.text).slice(2), [start.width, start.height]);
-    await xdotool("mousemove", "--sync", String(hx - 60), String(hy + 40));
+    // The move may begin after a first motion has passed, so the pointer keeps stepping.
+    let step = 0;
     await waitFor("the window to follow the pointer", async () => {
+      step += 1;
+      await xdotool("mousemove", "--sync", String(hx - 60 + (step % 2)), String(hy + 40));
       const box = await geometry(rig.display, preview.id);
-      return box.x === start.x - 60 && box.y === start.y + 40;
+      return Math.abs(box.x - (start.x - 60)) <= 1 && box.y === start.y + 40;
     });
     await xdotool("mouseup", "1");
 
