@@ -35,6 +35,30 @@ Status write_icon(std::string_view png, const std::string& dir) {
   return {};
 }
 
+// Without a status notifier host the indicator falls back to a GtkStatusIcon, which adds the
+// icon folder to the default icon theme by a search that reads past the end of the theme's path
+// list until it meets the folder or a word that is not zero. Having the folder in the list
+// already ends that search inside the list. The indicator compares the folder's resolved form,
+// so that is the form given to both.
+std::string add_icon_search_path(const std::string& icon_dir) {
+  std::error_code error;
+  auto resolved = std::filesystem::canonical(icon_dir, error);
+  std::string dir = error ? icon_dir : resolved.string();
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  if (theme == nullptr)
+    return dir;
+  gchar** paths = nullptr;
+  gint count = 0;
+  gtk_icon_theme_get_search_path(theme, &paths, &count);
+  bool present = false;
+  for (gint i = 0; i < count && !present; ++i)
+    present = dir == paths[i];
+  g_strfreev(paths);
+  if (!present)
+    gtk_icon_theme_append_search_path(theme, dir.c_str());
+  return dir;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<StatusItem>> StatusItem::create(
@@ -44,11 +68,12 @@ Result<std::unique_ptr<StatusItem>> StatusItem::create(
   if (icon_png.empty())
     return fail("missing asset: tray icon");
   PL_TRY(write_icon(icon_png, icon_dir));
+  const std::string theme_dir = add_icon_search_path(icon_dir);
   auto state = std::make_unique<State>();
   state->on_item = std::move(on_item);
   state->indicator =
       app_indicator_new_with_path(std::string(id).c_str(), kIconName,
-                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_dir.c_str());
+                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, theme_dir.c_str());
   if (state->indicator == nullptr)
     return fail("cannot create the status item");
   app_indicator_set_title(state->indicator, std::string(tooltip).c_str());
