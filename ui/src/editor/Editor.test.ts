@@ -34,6 +34,10 @@ function mountEditor(stored: Record<string, JsonNode>) {
   return { api: api as unknown as EditorApi, reported, onescape, target };
 }
 
+const editorOf = (target: HTMLElement) =>
+  (target.querySelector(".note-editor") as unknown as { editor: import("@tiptap/core").Editor })
+    .editor;
+
 describe("editor component", () => {
   it("reports the identified first document, then switches pages and keeps each state", () => {
     const { api, reported, target } = mountEditor({ a: doc(p("page a")), b: doc(p("page b")) });
@@ -48,6 +52,44 @@ describe("editor component", () => {
     expect(reported.some(([id, d]) => id === "a" && JSON.stringify(d).includes("more"))).toBe(true);
     api.activatePage("a");
     expect(editable.textContent).toBe("page amore");
+  });
+
+  it("rebuilds the shown page from the store once it was invalidated, and only then", () => {
+    const stored = { a: doc(p("old")), b: doc(p("b")) };
+    const { api, target } = mountEditor(stored);
+    const editable = target.querySelector(".note-editor")!;
+    stored.a = doc(p("new"));
+    api.activatePage("a");
+    expect(editable.textContent).toBe("old");
+    api.invalidatePages(["a"]);
+    api.activatePage("a");
+    expect(editable.textContent).toBe("new");
+  });
+
+  it("a page switch clears the search highlight of the page it leaves", () => {
+    const { api, target } = mountEditor({ a: doc(p("find me")), b: doc(p("b")) });
+    const editor = editorOf(target);
+    editor.view.coordsAtPos = () => ({ left: 0, right: 0, top: 0, bottom: 0 });
+    api.locateSearch(["find"], new Map());
+    expect(target.querySelectorAll(".note-search-hit")).toHaveLength(1);
+    api.activatePage("b");
+    api.activatePage("a");
+    expect(target.querySelectorAll(".note-search-hit")).toHaveLength(0);
+  });
+
+  it("a colour chosen after the page changed above the text still colours that text", () => {
+    const { api, target } = mountEditor({ a: doc(p("colour me")) });
+    const editor = editorOf(target);
+    editor.view.hasFocus = () => true;
+    editor.commands.setTextSelection({ from: 1, to: 7 });
+    flushSync();
+    target.querySelector<HTMLButtonElement>('[aria-label="文字颜色"]')!.click();
+    flushSync();
+    api.insertDropped({ pageId: "a", position: 0 }, [p("above")]);
+    target.querySelector<HTMLButtonElement>('[aria-label="蓝色"]')!.click();
+    const coloured = (editor.getJSON() as JsonNode).content?.[1]?.content?.[0];
+    expect(coloured?.text).toBe("colour");
+    expect(coloured?.marks?.[0]?.attrs?.["color"]).toBe("#a8c7fa");
   });
 
   it("keeps blocks appended by separate calls together, before the trailing paragraph", () => {

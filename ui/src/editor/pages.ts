@@ -184,6 +184,11 @@ export class PageStates {
     return offset;
   }
 
+  // Whether showing this page changes anything: another page, or the shown one made stale.
+  needsActivation(pageId: string): boolean {
+    return pageId !== this.shown || this.shownStale;
+  }
+
   invalidate(ids: string[]): boolean {
     for (const id of ids) this.kept.delete(id);
     if (ids.includes(this.shown)) this.shownStale = true;
