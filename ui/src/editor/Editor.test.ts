@@ -13,7 +13,7 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-function mountEditor(stored: Record<string, JsonNode>) {
+function mountEditor(stored: Record<string, JsonNode>, more: Record<string, unknown> = {}) {
   fakeHost({ session_info: () => ({ automation: false }) });
   const reported: [string, JsonNode][] = [];
   let api: EditorApi | null = null;
@@ -28,6 +28,7 @@ function mountEditor(stored: Record<string, JsonNode>) {
       ondocument: (id: string, d: JsonNode) => reported.push([id, d]),
       onready: (given: EditorApi) => (api = given),
       onescape,
+      ...more,
     },
   });
   flushSync();
@@ -90,6 +91,36 @@ describe("editor component", () => {
     const coloured = (editor.getJSON() as JsonNode).content?.[1]?.content?.[0];
     expect(coloured?.text).toBe("colour");
     expect(coloured?.marks?.[0]?.attrs?.["color"]).toBe("#a8c7fa");
+  });
+
+  it("the link picker's place follows edits above it, and the picker closes when it is deleted", async () => {
+    const directory = [{ id: "t", title: "Target", summary: "" }];
+    const { api, target } = mountEditor({ a: doc(p("")) }, { directory });
+    const editor = editorOf(target);
+    editor.view.hasFocus = () => true;
+    editor.view.coordsAtPos = () => ({ left: 0, right: 0, top: 0, bottom: 0 });
+    const openPicker = () => {
+      editor.commands.insertContent("/link");
+      flushSync();
+      editor.view.dom.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+      flushSync();
+      return target.querySelector(".note-link-picker");
+    };
+    expect(openPicker()).not.toBeNull();
+    api.insertDropped({ pageId: "a", position: 0 }, [p("above")]);
+    flushSync();
+    target.querySelector<HTMLButtonElement>(".note-link-row")!.click();
+    await vi.waitFor(() => {
+      const types = (editor.getJSON() as JsonNode).content!.map((n) => n.type);
+      expect(types.slice(0, 2)).toEqual(["paragraph", "noteLink"]);
+    });
+    expect(target.textContent).not.toContain("插入位置已改变");
+    editor.commands.setTextSelection(editor.state.doc.content.size - 1);
+    expect(openPicker()).not.toBeNull();
+    const { from } = editor.state.selection;
+    editor.view.dispatch(editor.state.tr.delete(from - 5, from));
+    flushSync();
+    expect(target.querySelector(".note-link-picker")).toBeNull();
   });
 
   it("keeps blocks appended by separate calls together, before the trailing paragraph", () => {
