@@ -109,6 +109,8 @@ describe("editor component", () => {
     expect(openPicker()).not.toBeNull();
     api.insertDropped({ pageId: "a", position: 0 }, [p("above")]);
     flushSync();
+    // A pending link target keeps the slash menu shut.
+    expect(target.querySelector('[aria-label="插入内容"]')).toBeNull();
     target.querySelector<HTMLButtonElement>(".note-link-row")!.click();
     await vi.waitFor(() => {
       const types = (editor.getJSON() as JsonNode).content!.map((n) => n.type);
