@@ -123,6 +123,14 @@ describe("island editor", { skip }, () => {
     await key(rig.display, "Down");
     await key(rig.display, "Return");
     await waitFor("the task", async () => (await editorHtml()).includes('data-type="taskList"'));
+    // The rail stays beside the block that took the heading's place.
+    await waitFor("the rail beside the task", async () => {
+      const off = (await driver.executeScript(`
+        const rail = document.querySelector('.note-rail.visible').getBoundingClientRect();
+        const line = document.querySelector('.note-editor li p').getBoundingClientRect();
+        return rail.top + rail.height / 2 - (line.top + line.height / 2);`)) as number;
+      return Math.abs(off) <= 1;
+    });
 
     // What the page stores: the task, and the link with the stored scheme.
     const stored = await waitFor("the edits in the database", async () => {

@@ -125,6 +125,22 @@ describe("editor component", () => {
     expect(target.querySelector(".note-link-picker")).toBeNull();
   });
 
+  it("an open block menu follows its block through edits above it", () => {
+    const { api, target } = mountEditor({ a: doc(p("keep"), p("remove me")) });
+    const editor = editorOf(target);
+    editor.commands.setTextSelection(8);
+    editor.view.dom.dispatchEvent(
+      new KeyboardEvent("keydown", { key: ".", ctrlKey: true, shiftKey: true, bubbles: true }),
+    );
+    flushSync();
+    api.insertDropped({ pageId: "a", position: 0 }, [p("new")]);
+    flushSync();
+    const menu = target.querySelector('[role="menu"][aria-label="内容块操作"]')!;
+    menu.querySelector<HTMLButtonElement>("button")!.click();
+    const left = (editor.getJSON() as JsonNode).content!.map((n) => n.content?.[0]?.text ?? "");
+    expect(left).toEqual(["new", "keep"]);
+  });
+
   it("keeps blocks appended by separate calls together, before the trailing paragraph", () => {
     const { api, reported } = mountEditor({ a: doc(p("list")) });
     const rule = { type: "horizontalRule" };
