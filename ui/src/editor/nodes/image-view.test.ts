@@ -22,7 +22,7 @@ function imageEditor(width: number) {
   editor.view.dom.addEventListener(IMAGE_PREVIEW_MESSAGE, (event) =>
     messages.push(String((event as CustomEvent).detail)),
   );
-  return { img, messages };
+  return { editor, img, messages };
 }
 
 const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -80,5 +80,15 @@ describe("stored images", () => {
     window.dispatchEvent(new Event("resize"));
     vi.advanceTimersByTime(120);
     expect(tiers()).toEqual([1024, 2048]);
+  });
+
+  it("a press on the resize handle that moves nothing leaves the size alone", () => {
+    fakeHost({ storage_thumbnail: () => new ArrayBuffer(4) });
+    const { editor } = imageEditor(300);
+    const before = editor.state.doc;
+    const handle = editor.view.dom.querySelector(".note-image-handle")!;
+    handle.dispatchEvent(new MouseEvent("pointerdown", { button: 0, bubbles: true }));
+    window.dispatchEvent(new MouseEvent("pointerup", { button: 0 }));
+    expect(editor.state.doc.eq(before)).toBe(true);
   });
 });

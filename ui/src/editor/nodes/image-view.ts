@@ -242,7 +242,8 @@ export class ImageView implements NodeView {
       window.removeEventListener("pointerup", end);
       window.removeEventListener("pointercancel", end);
       resizes--;
-      this.commitResize(width, editorWidth, shown);
+      // A press on the handle that moved nothing leaves the stored size alone.
+      if (width !== shown.width) this.commitResize(width, editorWidth, shown);
     };
     window.addEventListener("pointermove", move);
     window.addEventListener("pointerup", end);
