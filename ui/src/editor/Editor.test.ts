@@ -176,6 +176,28 @@ describe("editor component", () => {
 });
 
 describe("file cards", () => {
+  it("a dropped card already on the shown page is left out, and the card there flashes", () => {
+    const ref = "a".repeat(64);
+    const card = { type: "file", attrs: { refId: ref } };
+    const { api, target } = mountEditor({ a: doc(p("x"), card), b: doc(card) });
+    const flashed: Element[] = [];
+    const { animate, scrollIntoView } = Element.prototype;
+    Element.prototype.animate = function (this: Element) {
+      flashed.push(this);
+      return {} as Animation;
+    };
+    Element.prototype.scrollIntoView = () => {};
+    try {
+      expect(api.insertDropped({ pageId: "a", position: null }, [card, p("y")])).toEqual([ref]);
+      expect(target.querySelectorAll(".file-card")).toHaveLength(1);
+      expect(flashed.map((el) => el.getAttribute("data-file-ref"))).toEqual([ref]);
+      expect(api.insertDropped({ pageId: "b", position: null }, [card])).toEqual([ref]);
+      expect(flashed).toHaveLength(1);
+    } finally {
+      Object.assign(Element.prototype, { animate, scrollIntoView });
+    }
+  });
+
   it("select with the primary modifier and leave together in one undo step", async () => {
     const ref = (c: string) => c.repeat(64);
     const card = (c: string) => ({ type: "file", attrs: { refId: ref(c) } });
