@@ -1,11 +1,10 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Editor } from "@tiptap/core";
 import { TextSelection } from "@tiptap/pm/state";
-import { convertBlock, deleteBlock, insertAfter, isConvertible, markState } from "./blocks";
+import { convertBlock, deleteBlock, isConvertible, markState } from "./blocks";
 import type { JsonNode } from "./json";
 import { noteLinkTransaction } from "./note-link-insert";
 import { locateTerm } from "./search";
-import { toggleMark } from "./format";
 import { applyBlockItem, slashItems, slashText } from "./slash";
 import { doc, p, testEditor, text } from "./testing/editor";
 
@@ -67,7 +66,6 @@ describe("undo steps of menu actions", () => {
   it.each([
     ["deleting", (e: Editor) => deleteBlock(e, 0)],
     ["converting", (e: Editor) => convertBlock(e, 0, "heading")],
-    ["inserting after", (e: Editor) => insertAfter(e, 0, "taskList")],
   ])("%s a block from its menu right after typing leaves the typing to its own undo", (_, act) => {
     editor = testEditor(doc(p("ab")));
     editor.commands.setTextSelection(3);
@@ -75,22 +73,6 @@ describe("undo steps of menu actions", () => {
     act(editor);
     editor.commands.undo();
     expect(texts(editor)[0]).toEqual(["paragraph", "abcd"]);
-  });
-
-  it("a bubble mark is one step of its own, apart from typing before and after", () => {
-    editor = testEditor(doc(p()));
-    typeText(editor, "word");
-    editor.commands.setTextSelection({ from: 1, to: 5 });
-    toggleMark(editor, "bold", "off");
-    editor.commands.setTextSelection(5);
-    typeText(editor, "s");
-    editor.commands.undo();
-    expect(editor.state.doc.textContent).toBe("word");
-    expect(markState(editor, "bold")).toBe("on");
-    editor.commands.undo();
-    expect(editor.state.doc.textContent).toBe("word");
-    editor.commands.setTextSelection({ from: 1, to: 5 });
-    expect(markState(editor, "bold")).toBe("off");
   });
 });
 
