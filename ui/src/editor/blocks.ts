@@ -1,6 +1,7 @@
 // Block operations of the block rail: which top-level block is under the pointer, the block
 // menu's conversions and deletion, and the insert menu's new blocks after a block.
 import type { Editor } from "@tiptap/core";
+import { closeHistory } from "@tiptap/pm/history";
 import { Fragment, type Node as PmNode, type Schema } from "@tiptap/pm/model";
 import type { EditorState } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
@@ -73,15 +74,14 @@ export function convertBlock(editor: Editor, pos: number, target: ConvertTarget)
   const node = editor.state.doc.nodeAt(pos);
   if (!node || !isConvertible(node)) return false;
   const blocks = convertedBlocks(editor.schema, node, target);
-  editor.view.dispatch(
-    editor.state.tr.replaceWith(pos, pos + node.nodeSize, Fragment.from(blocks)),
-  );
+  const tr = closeHistory(editor.state.tr);
+  editor.view.dispatch(tr.replaceWith(pos, pos + node.nodeSize, Fragment.from(blocks)));
   return true;
 }
 
 export function deleteBlock(editor: Editor, pos: number): void {
   const node = editor.state.doc.nodeAt(pos);
-  if (node) editor.view.dispatch(editor.state.tr.delete(pos, pos + node.nodeSize));
+  if (node) editor.view.dispatch(closeHistory(editor.state.tr).delete(pos, pos + node.nodeSize));
 }
 
 // The insert menu's block for an item, inserted right after the block at `pos`.
@@ -104,7 +104,7 @@ export function insertAfter(editor: Editor, pos: number, id: ItemId): boolean {
   const make = blocks[id];
   if (!make) return false;
   const at = pos + node.nodeSize;
-  editor.view.dispatch(editor.state.tr.insert(at, make()));
+  editor.view.dispatch(closeHistory(editor.state.tr).insert(at, make()));
   const inside = id === "horizontalRule" ? 0 : id === "paragraph" || id === "heading" ? 1 : 3;
   if (inside)
     editor

@@ -51,7 +51,9 @@ export function createNoteEditor(setup: NoteEditorSetup): Editor {
       BubbleMenu.configure({
         element: setup.bubble,
         shouldShow: () => setup.shouldShowBubble(),
+        // Placed in window coordinates, as its style sheet positions it.
         options: {
+          strategy: "fixed",
           placement: "top",
           offset: 8,
           flip: { padding: 4, boundary: scroll },

@@ -1,11 +1,11 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { Editor } from "@tiptap/core";
 import { TextSelection } from "@tiptap/pm/state";
-import { convertBlock, isConvertible, markState } from "./blocks";
+import { convertBlock, deleteBlock, isConvertible, markState } from "./blocks";
 import type { JsonNode } from "./json";
 import { noteLinkTransaction } from "./note-link-insert";
 import { locateTerm } from "./search";
-import { slashItems, slashText } from "./slash";
+import { applyBlockItem, slashItems, slashText } from "./slash";
 import { doc, p, testEditor, text } from "./testing/editor";
 
 let editor: Editor | null = null;
@@ -41,6 +41,38 @@ describe("slash menu", () => {
     expect(slashItems("文字", true).map((i) => i.id)).toEqual(["paragraph"]);
     expect(slashItems("link", false)).toEqual([]);
     expect(slashItems("", false)).toHaveLength(8);
+  });
+});
+
+// Typing as the view does it: one transaction per character, grouped by the history.
+function typeText(target: Editor, typed: string) {
+  for (const character of typed) target.view.dispatch(target.state.tr.insertText(character));
+}
+
+const texts = (target: Editor) =>
+  (target.getJSON() as JsonNode).content!.map((n) => [n.type, n.content?.[0]?.text ?? ""]);
+
+describe("undo steps of menu actions", () => {
+  it("a slash item is one step of its own: undo gives back the slash text", () => {
+    editor = testEditor(doc(p()));
+    typeText(editor, "/biaoti");
+    const found = slashText(editor.state)!;
+    applyBlockItem(editor, found, "heading");
+    expect(texts(editor)[0]).toEqual(["heading", ""]);
+    editor.commands.undo();
+    expect(texts(editor)[0]).toEqual(["paragraph", "/biaoti"]);
+  });
+
+  it.each([
+    ["deleting", (e: Editor) => deleteBlock(e, 0)],
+    ["converting", (e: Editor) => convertBlock(e, 0, "heading")],
+  ])("%s a block from its menu right after typing leaves the typing to its own undo", (_, act) => {
+    editor = testEditor(doc(p("ab")));
+    editor.commands.setTextSelection(3);
+    typeText(editor, "cd");
+    act(editor);
+    editor.commands.undo();
+    expect(texts(editor)[0]).toEqual(["paragraph", "abcd"]);
   });
 });
 

@@ -10,6 +10,7 @@ import { applyAgentEdit, type AgentEdit } from "./applier";
 import { fileModule } from "./files";
 import { identifyDocument } from "./identity";
 import type { JsonNode } from "./json";
+import { flashCard } from "./paste";
 
 export const EDITOR_NOT_READY = "编辑器尚未准备好，请重新拖入";
 export const PAGE_UNAVAILABLE = "目标页已不可用，请重新拖入";
@@ -135,6 +136,7 @@ export class PageStates {
     if (!this.reachable(target.pageId)) throw new Error(PAGE_UNAVAILABLE);
     const state = this.preparePage(target.pageId);
     const { accepted, duplicates } = fileModule.uniqueFiles(state.doc.toJSON() as JsonNode, nodes);
+    if (target.pageId === this.shown) this.flashCards(duplicates);
     if (accepted.length > 0) {
       const identified = this.source.identified
         ? identifyDocument({ type: "doc", content: accepted }).content!
@@ -145,6 +147,17 @@ export class PageStates {
       this.commit(target.pageId, closeHistory(state.tr).replaceWith(from, to, content));
     }
     return duplicates;
+  }
+
+  // The shown page's cards for these references come into view and flash.
+  private flashCards(refIds: string[]): void {
+    if (refIds.length === 0) return;
+    const view = this.live().view;
+    const wanted = new Set(refIds);
+    view.state.doc.descendants((node, pos) => {
+      if (node.type.name !== "file" || !wanted.has(String(node.attrs["refId"]))) return;
+      flashCard(view.nodeDOM(pos) as Element | null);
+    });
   }
 
   private commit(pageId: string, tr: Transaction): void {
@@ -182,6 +195,11 @@ export class PageStates {
     this.shown = pageId;
     editor.view.updateState(target);
     return offset;
+  }
+
+  // Whether showing this page changes anything: another page, or the shown one made stale.
+  needsActivation(pageId: string): boolean {
+    return pageId !== this.shown || this.shownStale;
   }
 
   invalidate(ids: string[]): boolean {

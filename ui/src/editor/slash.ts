@@ -1,6 +1,7 @@
 // The slash menu's items, its query and the block changes it makes. Plain functions over the
 // editor, used by the component; the component only shows them.
 import type { Editor } from "@tiptap/core";
+import { closeHistory } from "@tiptap/pm/history";
 import type { EditorState } from "@tiptap/pm/state";
 import { slashQuery } from "../shared/input";
 
@@ -67,8 +68,10 @@ export function slashItems(query: string, identified: boolean): SlashItem[] {
   );
 }
 
-// The block items: delete the slash text and change the paragraph, in one undo step.
+// The block items: delete the slash text and change the paragraph, in one undo step of its
+// own, so that undoing it gives the typed slash text back.
 export function applyBlockItem(editor: Editor, range: { from: number; to: number }, id: ItemId) {
+  editor.view.dispatch(closeHistory(editor.state.tr));
   const chain = editor.chain().focus().deleteRange(range);
   switch (id) {
     case "paragraph":

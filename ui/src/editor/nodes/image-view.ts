@@ -13,8 +13,15 @@ const UNREADABLE = "图片无法读取，请检查本地数据后重新打开页
 const PREVIEW_FAILED = "无法打开图片预览，请重试";
 const NEAR_PX = 160;
 const CLICK_SLOP_PX = 4;
+const SETTLE_MS = 120;
 let resizes = 0;
 let dragging = false;
+// Bumped by a page switch: preview answers asked for before it say nothing.
+let previewEpoch = 0;
+
+export function stalePreviews(): void {
+  previewEpoch++;
+}
 
 export function imageResizing(): boolean {
   return resizes > 0;
@@ -27,6 +34,11 @@ export class ImageView implements NodeView {
   private shownTier = 0;
   private pendingTier = 0;
   private request = 0;
+  private previewRequest = 0;
+  private settle: ReturnType<typeof setTimeout> | null = null;
+  private sized: ResizeObserver | null = null;
+  private ratio: MediaQueryList | null = null;
+  private readonly resettle = () => this.scheduleTier();
   private url: string | null = null;
   private observer: IntersectionObserver | null = null;
   private near = typeof IntersectionObserver === "undefined";
@@ -54,7 +66,36 @@ export class ImageView implements NodeView {
     this.render();
     // The view's element joins the page after its node views are made.
     if (!this.near) queueMicrotask(() => this.watchNearness());
+    if (typeof ResizeObserver !== "undefined") {
+      this.sized = new ResizeObserver(this.resettle);
+      this.sized.observe(this.img);
+    }
+    window.addEventListener("resize", this.resettle);
+    this.watchRatio();
   }
+
+  // A new size, window size or pixel ratio asks for its tier once the changes have settled.
+  private scheduleTier(): void {
+    if (this.settle !== null) clearTimeout(this.settle);
+    this.settle = setTimeout(() => {
+      this.settle = null;
+      this.loadTier();
+    }, SETTLE_MS);
+  }
+
+  private watchRatio(): void {
+    this.ratio?.removeEventListener("change", this.ratioChanged);
+    this.ratio =
+      typeof matchMedia === "function"
+        ? matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+        : null;
+    this.ratio?.addEventListener("change", this.ratioChanged);
+  }
+
+  private readonly ratioChanged = () => {
+    this.watchRatio();
+    this.scheduleTier();
+  };
 
   private watchNearness(): void {
     const root = this.view.dom.closest(".note-editor-scroll");
@@ -150,11 +191,12 @@ export class ImageView implements NodeView {
         new CustomEvent(IMAGE_PREVIEW_MESSAGE, { bubbles: true, detail: text }),
       );
     say("");
-    const request = ++this.request;
+    const request = ++this.previewRequest;
+    const epoch = previewEpoch;
     try {
       await trackedInvoke("preview_open", { id });
     } catch {
-      if (request === this.request) say(PREVIEW_FAILED);
+      if (request === this.previewRequest && epoch === previewEpoch) say(PREVIEW_FAILED);
     }
   }
 
@@ -200,7 +242,8 @@ export class ImageView implements NodeView {
       window.removeEventListener("pointerup", end);
       window.removeEventListener("pointercancel", end);
       resizes--;
-      this.commitResize(width, editorWidth, shown);
+      // A press on the handle that moved nothing leaves the stored size alone.
+      if (width !== shown.width) this.commitResize(width, editorWidth, shown);
     };
     window.addEventListener("pointermove", move);
     window.addEventListener("pointerup", end);
@@ -236,6 +279,11 @@ export class ImageView implements NodeView {
 
   destroy(): void {
     this.request++;
+    this.previewRequest++;
+    if (this.settle !== null) clearTimeout(this.settle);
+    this.sized?.disconnect();
+    window.removeEventListener("resize", this.resettle);
+    this.ratio?.removeEventListener("change", this.ratioChanged);
     this.observer?.disconnect();
     this.release();
   }
