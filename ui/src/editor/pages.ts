@@ -184,7 +184,7 @@ export class PageStates {
     return offset;
   }
 
-  invalidate(ids: string[]): boolean {
+  invalidate(ids: readonly string[]): boolean {
     for (const id of ids) this.kept.delete(id);
     if (ids.includes(this.shown)) this.shownStale = true;
     return this.shownStale;
