@@ -21,6 +21,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
@@ -80,6 +81,20 @@ template <class A, class B>
 Status read_container(const Value& v, std::pair<A, B>& out);
 template <class T>
 Status read_container(const Value& v, std::map<std::string, T, std::less<>>& out);
+
+// Refuses an object holding any key that is not one of `keys`; missing keys are the reader's.
+inline Status only_keys(const Value& v, std::initializer_list<std::string_view> keys) {
+  if (!v.is_object())
+    return mismatch(v, "an object");
+  for (const auto& [key, item] : v.as_object()) {
+    bool known = false;
+    for (std::string_view allowed : keys)
+      known = known || key == allowed;
+    if (!known)
+      return fail("unknown field `" + key + "`");
+  }
+  return {};
+}
 
 namespace detail {
 

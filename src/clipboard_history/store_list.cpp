@@ -59,17 +59,13 @@ Result<Listing> History::list(std::string_view query, std::uint32_t limit) {
     return fail(rows.error());
   rows->bind(1, query).bind(2, std::int64_t{limit});
   Listing listing{.limit = current->limit, .count = current->count};
-  for (;;) {
-    auto row = rows->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      break;
-    auto entry = entry_of(*rows);
+  PL_TRY(sql::for_each_row(*rows, [&](const sql::Statement& row) -> Status {
+    auto entry = entry_of(row);
     if (!entry)
       return fail(entry.error());
     listing.entries.push_back(std::move(*entry));
-  }
+    return {};
+  }));
   return listing;
 }
 
@@ -87,14 +83,9 @@ Result<formats::Snapshot> History::payload(std::int64_t id) {
     return fail(rows.error());
   rows->bind(1, id);
   formats::Snapshot snapshot;
-  for (;;) {
-    auto row = rows->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      break;
-    snapshot.formats.push_back({std::string(rows->view(0)), std::string(rows->view(1))});
-  }
+  PL_TRY(sql::for_each_row(*rows, [&](const sql::Statement& row) {
+    snapshot.formats.push_back({std::string(row.view(0)), std::string(row.view(1))});
+  }));
   return snapshot;
 }
 

@@ -47,14 +47,8 @@ Result<std::optional<std::int64_t>> History::match(const formats::Canonical& can
     return fail(candidates.error());
   candidates->bind_blob(1, digest_bytes(digest));
   std::vector<std::int64_t> ids;
-  for (;;) {
-    auto row = candidates->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      break;
-    ids.push_back(candidates->integer(0));
-  }
+  PL_TRY(sql::for_each_row(*candidates,
+                           [&](const sql::Statement& row) { ids.push_back(row.integer(0)); }));
   for (auto id : ids) {
     auto stored = payload(id);
     if (!stored)

@@ -6,20 +6,6 @@
 namespace pellora::lab::contract {
 namespace {
 
-// Refuses any key of `v` that is not one of `keys`; the record reader checks the missing ones.
-Status only_keys(const json::Value& v, std::initializer_list<std::string_view> keys) {
-  if (!v.is_object())
-    return json::mismatch(v, "an object");
-  for (const auto& [key, item] : v.as_object()) {
-    bool known = false;
-    for (std::string_view allowed : keys)
-      known = known || key == allowed;
-    if (!known)
-      return fail("unknown field `" + key + "`");
-  }
-  return {};
-}
-
 template <class T>
 Status read_field(const json::Value& v, std::string_view key, T& out) {
   const json::Value* item = v.find(key);
@@ -33,7 +19,7 @@ Status read_field(const json::Value& v, std::string_view key, T& out) {
 }  // namespace
 
 Status json_read(const json::Value& v, Snapshot& out) {
-  PL_TRY(only_keys(v, {"schemaVersion", "pageId", "revision", "title", "text"}));
+  PL_TRY(json::only_keys(v, {"schemaVersion", "pageId", "revision", "title", "text"}));
   return json::detail::read_record(v, out);
 }
 
@@ -51,14 +37,14 @@ Status json_read(const json::Value& v, Action& out) {
   std::string type;
   PL_TRY(read_field(v, "type", type));
   if (type == "expand") {
-    PL_TRY(only_keys(v, {"type", "intent"}));
+    PL_TRY(json::only_keys(v, {"type", "intent"}));
     Expand expand;
     PL_TRY(read_field(v, "intent", expand.intent));
     out.value = expand;
     return {};
   }
   if (type == "collapse") {
-    PL_TRY(only_keys(v, {"type", "intent", "requestId", "snapshot"}));
+    PL_TRY(json::only_keys(v, {"type", "intent", "requestId", "snapshot"}));
     Collapse collapse;
     PL_TRY(read_field(v, "intent", collapse.intent));
     PL_TRY(read_field(v, "requestId", collapse.request_id));

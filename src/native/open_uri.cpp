@@ -13,17 +13,4 @@ Status open_uri(const std::string& uri) {
   return fail(text);
 }
 
-Status open_path(const std::filesystem::path& path) {
-  GError* error = nullptr;
-  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
-  if (uri == nullptr) {
-    std::string text = error != nullptr ? error->message : "not an absolute path";
-    g_clear_error(&error);
-    return fail(text);
-  }
-  std::string owned(uri);
-  g_free(uri);
-  return open_uri(owned);
-}
-
 }  // namespace pellora::native

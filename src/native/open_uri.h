@@ -1,9 +1,8 @@
-// Hands a file or an address to the desktop's default application for it, without a shell.
+// Hands an address to the desktop's default application for it, without a shell.
 // Returns once the application was started; any thread (run it on a worker: it may block).
 // The failure carries the desktop's own description, for logs; callers show their sentence.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "base/result.h"
@@ -11,6 +10,5 @@
 namespace pellora::native {
 
 [[nodiscard]] Status open_uri(const std::string& uri);
-[[nodiscard]] Status open_path(const std::filesystem::path& path);
 
 }  // namespace pellora::native

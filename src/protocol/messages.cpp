@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/ids.h"
+#include "base/json_record.h"
 
 namespace pellora::protocol {
 namespace {
@@ -30,23 +31,12 @@ Result<std::uint64_t> unsigned_of(const json::Value& v, std::string_view key, st
   return u;
 }
 
-Status only_keys(const json::Value& object, std::initializer_list<std::string_view> keys) {
-  for (const auto& [key, value] : object.as_object()) {
-    bool known = false;
-    for (auto k : keys)
-      known = known || k == key;
-    if (!known)
-      return fail("unknown field `" + key + "`");
-  }
-  return {};
-}
-
 Result<std::optional<Failure>> failure_of(const json::Value* v) {
   if (!v || v->is_null())
     return std::optional<Failure>();
   if (!v->is_object())
     return fail("field `error`: expected an object or null");
-  PL_TRY(only_keys(*v, {"category", "message"}));
+  PL_TRY(json::only_keys(*v, {"category", "message"}));
   auto category = string_of(*v, "category");
   if (!category)
     return fail(category.error());
@@ -136,7 +126,7 @@ Outcome Outcome::error(std::string_view state, std::string_view category,
 Result<Outcome> Outcome::read(const json::Value& value) {
   if (!value.is_object())
     return fail("expected an outcome object");
-  PL_TRY(only_keys(value, {"state", "data", "error"}));
+  PL_TRY(json::only_keys(value, {"state", "data", "error"}));
   return outcome_members(value);
 }
 
@@ -168,7 +158,8 @@ Result<Request> Request::read(const json::Value& value) {
       object.emplace(std::string(keys[i]), items[i]);
   } else if (value.is_object()) {
     object = value.as_object();
-    PL_TRY(only_keys(value, {"protocol", "requestId", "instanceId", "expiresAt", "operation"}));
+    PL_TRY(
+        json::only_keys(value, {"protocol", "requestId", "instanceId", "expiresAt", "operation"}));
   } else {
     return fail("expected a request object");
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "base/json_record.h"
 #include "island/required_field.h"
 
 namespace pellora::search_window {
@@ -10,19 +11,6 @@ namespace pellora::search_window {
 namespace {
 
 using island::read_required;
-
-// Refuses members beyond "type" and the action's own.
-Status only(const json::Value& object, std::initializer_list<std::string_view> keys) {
-  for (const auto& [key, value] : object.as_object()) {
-    (void)value;
-    bool known = key == "type";
-    for (std::string_view k : keys)
-      known = known || key == k;
-    if (!known)
-      return fail("unknown field `" + key + "`");
-  }
-  return {};
-}
 
 void key(std::string& out, std::string_view name) {
   out += ',';
@@ -66,10 +54,10 @@ Status json_read(const json::Value& v, Action& out) {
   std::string type;
   PL_TRY(read_required(v, "type", type));
   if (type == "prepare") {
-    PL_TRY(only(v, {}));
+    PL_TRY(json::only_keys(v, {"type"}));
     out.kind = action::Prepare{};
   } else if (type == "navigate") {
-    PL_TRY(only(v, {"id", "state", "revision", "query"}));
+    PL_TRY(json::only_keys(v, {"type", "id", "state", "revision", "query"}));
     action::Navigate n;
     PL_TRY(read_required(v, "id", n.id));
     PL_TRY(read_required(v, "state", n.state));
@@ -77,7 +65,7 @@ Status json_read(const json::Value& v, Action& out) {
     PL_TRY(read_required(v, "query", n.query));
     out.kind = std::move(n);
   } else if (type == "restore") {
-    PL_TRY(only(v, {"id", "revision"}));
+    PL_TRY(json::only_keys(v, {"type", "id", "revision"}));
     action::Restore r;
     PL_TRY(read_required(v, "id", r.id));
     PL_TRY(read_required(v, "revision", r.revision));

@@ -1,22 +1,9 @@
-#include <array>
 #include <string_view>
 
 #include "storage/organization.h"
 
 namespace pellora::storage::organization {
 namespace {
-
-template <std::size_t N>
-Status only_keys(const json::Value& value, const std::array<std::string_view, N>& keys) {
-  for (const auto& [key, item] : value.as_object()) {
-    bool known = false;
-    for (auto k : keys)
-      known = known || k == key;
-    if (!known)
-      return fail("unknown field `" + key + "`");
-  }
-  return {};
-}
 
 template <class T>
 Status member(const json::Value& value, std::string_view key, T& out) {
@@ -37,13 +24,12 @@ Status json_read(const json::Value& value, Change& change) {
   std::string kind;
   PL_TRY(member(value, "kind", kind));
   if (kind == "reorder") {
-    PL_TRY(only_keys(value, std::array<std::string_view, 2>{"kind", "ids"}));
+    PL_TRY(json::only_keys(value, {"kind", "ids"}));
     return member(value, "ids", change.ids);
   }
   if (kind == "move") {
     change.kind = Change::Kind::move;
-    PL_TRY(only_keys(
-        value, std::array<std::string_view, 6>{"kind", "id", "revision", "from", "to", "blank"}));
+    PL_TRY(json::only_keys(value, {"kind", "id", "revision", "from", "to", "blank"}));
     PL_TRY(member(value, "id", change.id));
     PL_TRY(member(value, "revision", change.revision));
     PL_TRY(member(value, "from", change.from));
@@ -52,7 +38,7 @@ Status json_read(const json::Value& value, Change& change) {
   }
   if (kind == "undo") {
     change.kind = Change::Kind::undo;
-    PL_TRY(only_keys(value, std::array<std::string_view, 2>{"kind", "token"}));
+    PL_TRY(json::only_keys(value, {"kind", "token"}));
     return member(value, "token", change.token);
   }
   return fail("unknown variant `" + kind + "`");

@@ -141,14 +141,7 @@ Result<std::vector<LibraryEntry>> library_list(Repository& repo) {
     auto select = repo.db.prepare("SELECT id FROM icon_library ORDER BY rowid");
     if (!select)
       return fail(select.error());
-    while (true) {
-      auto row = select->step();
-      if (!row)
-        return fail(row.error());
-      if (!*row)
-        break;
-      ids.push_back(select->text(0));
-    }
+    PL_TRY(for_each_row(*select, [&](const Statement& row) { ids.push_back(row.text(0)); }));
   }
   std::vector<LibraryEntry> entries;
   for (const auto& id : ids) {

@@ -72,15 +72,10 @@ Result<std::vector<Metadata>> metadata(Repository& repo, const std::vector<std::
     return fail(select.error());
   (*select)->bind(1, json::to_text(ids));
   std::vector<Metadata> out;
-  while (true) {
-    auto row = (*select)->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      return out;
-    const Statement& s = **select;
+  PL_TRY(for_each_row(**select, [&](const Statement& s) {
     out.push_back({s.text(0), s.text(1), s.text(2), static_cast<std::uint64_t>(s.integer(3))});
-  }
+  }));
+  return out;
 }
 
 Result<agent_query::Listing> query(Repository& repo, const std::string& source,

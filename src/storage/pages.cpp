@@ -50,17 +50,11 @@ Result<Index> index(Repository& repo) {
         "ORDER BY position, page_id");
     if (!select)
       return fail(select.error());
-    while (true) {
-      auto row = (*select)->step();
-      if (!row)
-        return fail(row.error());
-      if (!*row)
-        break;
-      out.pages.push_back(
-          {.page_id = (*select)->text(0),
-           .title = (*select)->text(1),
-           .summary = std::string(text::prefix((*select)->view(2), kSummaryChars))});
-    }
+    PL_TRY(for_each_row(**select, [&](const Statement& s) {
+      out.pages.push_back({.page_id = s.text(0),
+                           .title = s.text(1),
+                           .summary = std::string(text::prefix(s.view(2), kSummaryChars))});
+    }));
   }
   auto prefs = preferences(repo);
   if (!prefs)
@@ -88,18 +82,13 @@ Result<Loaded> load(Repository& repo) {
         "WHERE state = 'daily' ORDER BY position, page_id");
     if (!select)
       return fail(select.error());
-    auto& s = **select;
-    while (true) {
-      auto row = s.step();
-      if (!row)
-        return fail(row.error());
-      if (!*row)
-        break;
+    PL_TRY(for_each_row(**select, [&](const Statement& s) -> Status {
       auto one = checked_page(repo, s.text(0), s.integer(1), s.integer(2), s.text(3), s.view(4));
       if (!one)
         return fail(one.error());
       out.pages.push_back(std::move(*one));
-    }
+      return {};
+    }));
   }
   auto prefs = preferences(repo);
   if (!prefs)

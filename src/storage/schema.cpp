@@ -90,14 +90,8 @@ Status backfill_search_text(Db& db) {
     auto select = db.prepare("SELECT page_id, document_json FROM pages");
     if (!select)
       return fail(select.error());
-    while (true) {
-      auto row = select->step();
-      if (!row)
-        return fail(row.error());
-      if (!*row)
-        break;
-      rows.emplace_back(select->text(0), select->text(1));
-    }
+    PL_TRY(for_each_row(
+        *select, [&](const Statement& row) { rows.emplace_back(row.text(0), row.text(1)); }));
   }
   auto update = db.prepare("UPDATE pages SET search_text = ?2 WHERE page_id = ?1");
   if (!update)

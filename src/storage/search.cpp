@@ -114,14 +114,8 @@ Result<FileNames> search_files(Repository& repo, std::string_view page_id) {
     return fail(select.error());
   (*select)->bind(1, page_id);
   FileNames out;
-  while (true) {
-    auto row = (*select)->step();
-    if (!row)
-      return fail(row.error());
-    if (!*row)
-      return out;
-    out.emplace((*select)->text(0), (*select)->text(1));
-  }
+  PL_TRY(for_each_row(**select, [&](const Statement& s) { out.emplace(s.text(0), s.text(1)); }));
+  return out;
 }
 
 Result<Target> note_search_target(Repository& repo, std::string_view id, std::string_view state,

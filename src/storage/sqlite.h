@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -128,6 +129,25 @@ class Transaction {
   explicit Transaction(Db* db) : db_(db) {}
   Db* db_ = nullptr;
 };
+
+// Steps through every remaining row: `take` sees each one and, where it answers a Status, a
+// failure there ends the read with it. A failed step fails the read.
+template <class Take>
+[[nodiscard]] Status for_each_row(Statement& statement, Take take) {
+  for (;;) {
+    auto row = statement.step();
+    if (!row)
+      return fail(row.error());
+    if (!*row)
+      return {};
+    const Statement& current = statement;
+    if constexpr (std::is_void_v<std::invoke_result_t<Take&, const Statement&>>) {
+      take(current);
+    } else {
+      PL_TRY(take(current));
+    }
+  }
+}
 
 // Reads one page of rows from a statement that asks for one row more than `page`: `take` sees
 // each row of the page; the answer says whether more follow. A failed step fails the read.

@@ -72,19 +72,7 @@ class Storage {
 };
 
 // The runner of every data command. `permit` is one update-lease permit, held until the store's
-// mutex is released. `prepare` runs first, outside the store's lock; its failure is answered
-// without touching the store.
-template <class Permit, class Prepare, class Op>
-auto run_prepared(Storage& store, Permit permit, Prepare&& prepare, Op&& op) {
-  auto input = std::forward<Prepare>(prepare)();
-  using T = typename std::invoke_result_t<Op, Repository&, decltype(*input)&>::value_type;
-  if (!input)
-    return Result<T>(fail(std::move(input).error()));
-  Result<T> result = store.locked<T>([&](Repository& repo) { return op(repo, *input); });
-  (void)permit;
-  return result;
-}
-
+// mutex is released.
 template <class Permit, class Op>
 auto run(Storage& store, Permit permit, Op&& op) {
   using T = typename std::invoke_result_t<Op, Repository&>::value_type;

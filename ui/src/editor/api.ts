@@ -6,7 +6,7 @@ import type { InsertTarget, PageStates } from "./pages";
 
 export interface EditorApi {
   activatePage(pageId: string): void;
-  invalidatePages(ids: string[]): void;
+  invalidatePages(ids: readonly string[]): void;
   preparePage(pageId: string): EditorState;
   prepareEdit(pageId: string, edit: AgentEdit): Transaction;
   applyEdit(pageId: string, transaction: Transaction): void;
@@ -20,6 +20,7 @@ export interface EditorApi {
   setReadOnly(flag: boolean): void;
   protectsInput(event?: KeyboardEvent | null): boolean;
   consumeEscape(event: KeyboardEvent): boolean;
+  // The search window's cooperation: menus away before it opens, its terms shown after.
   prepareSearch(): void;
   locateSearch(terms: string[], fileNames: ReadonlyMap<string, string>): void;
   clearSearchHighlight(): void;

@@ -48,8 +48,3 @@ export function isOwnCopy(html: string): boolean {
   const body = new DOMParser().parseFromString(html, "text/html").body;
   return withoutSliceMark(body) === lastCopy;
 }
-
-// For tests of the paste path: what the last copy was.
-export function lastCopiedHtml(): string {
-  return lastCopy;
-}

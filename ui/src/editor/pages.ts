@@ -202,7 +202,7 @@ export class PageStates {
     return pageId !== this.shown || this.shownStale;
   }
 
-  invalidate(ids: string[]): boolean {
+  invalidate(ids: readonly string[]): boolean {
     for (const id of ids) this.kept.delete(id);
     if (ids.includes(this.shown)) this.shownStale = true;
     return this.shownStale;

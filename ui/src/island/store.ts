@@ -157,7 +157,11 @@ export class PageStore {
   async flush(withPages = true): Promise<void> {
     this.stopTimers();
     while (this.running) await this.running;
-    const run = this.drain(withPages);
+    await this.hold(this.drain(withPages));
+  }
+
+  // Holds `run` as the running save until it settles, so that other flushes wait behind it.
+  private async hold(run: Promise<void>): Promise<void> {
     this.running = run;
     this.publish();
     try {
@@ -231,14 +235,7 @@ export class PageStore {
         await this.commit(page);
       }
     })();
-    this.running = run;
-    this.publish();
-    try {
-      await run;
-    } finally {
-      this.running = null;
-      this.publish();
-    }
+    await this.hold(run);
     return copy(this.pages.get(id) as Page);
   }
 }
