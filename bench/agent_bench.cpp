@@ -71,7 +71,7 @@ std::vector<Row> companion_rows() {
   return rows;
 }
 
-const bool registered = add_suite(companion_rows);
+const bool registered = add_suite("companion", companion_rows);
 
 }  // namespace
 }  // namespace pellora::bench

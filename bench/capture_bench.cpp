@@ -72,7 +72,7 @@ std::vector<Row> idle_rows() {
            used, "0.5% of one core for 3 s", budget, 1}};
 }
 
-const bool registered = add_suite(idle_rows);
+const bool registered = add_suite("capture", idle_rows);
 
 }  // namespace
 }  // namespace pellora::bench

@@ -67,7 +67,7 @@ std::vector<Row> search_rows() {
   return {{"clipboard search, 5,000 entries", ours_ms, "bare instr scan of them", bare_ms, 1.5}};
 }
 
-const bool registered = add_suite(search_rows);
+const bool registered = add_suite("clipboard", search_rows);
 
 }  // namespace
 }  // namespace pellora::bench

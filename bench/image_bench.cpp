@@ -60,7 +60,7 @@ void bare_decode(const std::string& bytes) {
   jpeg_destroy_decompress(&info);
 }
 
-const bool registered = add_suite([] {
+const bool registered = add_suite("image", [] {
   const std::string bytes = photograph();
   const double bare = best_ms(3, [&] { bare_decode(bytes); });
   const double checked = best_ms(3, [&] { (void)image::decode(bytes); });

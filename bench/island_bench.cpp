@@ -156,7 +156,7 @@ std::vector<Row> island_rows() {
   };
 }
 
-const bool registered = add_suite(island_rows);
+const bool registered = add_suite("island", island_rows);
 
 }  // namespace
 }  // namespace pellora::bench

@@ -168,7 +168,7 @@ std::vector<Row> launch_rows() {
   return rows;
 }
 
-const bool registered = add_suite(launch_rows);
+const bool registered = add_suite("launch", launch_rows);
 
 }  // namespace
 }  // namespace pellora::bench

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -29,6 +28,21 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return out;
 }
 
+// A file of /proc whole, or what could be read of it: the process may end while it is read,
+// and then the read fails (a stream would throw from inside its buffer).
+std::string read_proc(const std::string& path) {
+  std::string out;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    out.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return out;
+}
+
 // Parent and CPU ticks of every process, from /proc/<pid>/stat.
 struct Stat {
   pid_t parent = 0;
@@ -44,8 +58,7 @@ std::map<pid_t, Stat> all_stats() {
     const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
     if (pid <= 0)
       continue;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = read_proc("/proc/" + std::to_string(pid) + "/stat");
     const auto close = text.rfind(')');
     if (close == std::string::npos)
       continue;
@@ -213,7 +226,7 @@ std::vector<std::string> Desktop::env(const std::filesystem::path& home) const {
 long tree_pss_kb(pid_t pid) {
   long sum = 0;
   for (pid_t member : tree(pid, all_stats())) {
-    std::ifstream in("/proc/" + std::to_string(member) + "/smaps_rollup");
+    std::istringstream in(read_proc("/proc/" + std::to_string(member) + "/smaps_rollup"));
     std::string line;
     while (std::getline(in, line))
       if (line.starts_with("Pss:"))

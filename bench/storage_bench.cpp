@@ -166,7 +166,7 @@ std::vector<Row> growth_rows(Fixture& big, Fixture& half) {
        2 * pass_ms(half), 1.3}};
 }
 
-const bool registered = add_suite([] {
+const bool registered = add_suite("storage", [] {
   Fixture big(kNotes);
   Fixture half(kNotes / 2);
   std::vector<Row> rows{search_row(big), save_row(big)};

@@ -17,9 +17,9 @@ struct Row {
   double limit = 1;  // the ratio that must not be exceeded
 };
 
-// A group of rows, run in the order of registration.
+// A group of rows, run in the order of registration; `name` lets a run choose it alone.
 using Suite = std::function<std::vector<Row>()>;
-bool add_suite(Suite suite);
+bool add_suite(std::string name, Suite suite);
 
 // The best of `rounds` runs of `work`, in milliseconds.
 inline double best_ms(int rounds, const std::function<void()>& work) {

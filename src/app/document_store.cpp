@@ -8,9 +8,14 @@ namespace {
 constexpr const char* kLabStore = "请使用保存原型入口";
 }
 
-void open_document_store(Services& services) {
-  services.store = services.normal ? storage::Storage::open(services.host.data_root, true)
-                                   : storage::Storage::failed(kLabStore);
+std::future<std::unique_ptr<storage::Storage>> start_opening_store(std::filesystem::path root) {
+  return std::async(std::launch::async,
+                    [root = std::move(root)] { return storage::Storage::open(root, true); });
+}
+
+void open_document_store(Services& services,
+                         std::future<std::unique_ptr<storage::Storage>> opening) {
+  services.store = opening.valid() ? opening.get() : storage::Storage::failed(kLabStore);
   auto& lease = *services.updates.update_lease();
   services.store_road.emplace(storage::Road{*services.store, lease, *services.desktop});
   services.asset_road.emplace(storage::AssetCommands{*services.store, lease, services.import_slot});

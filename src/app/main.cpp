@@ -90,9 +90,18 @@ int restart(Services& services, const Launch& launch) {
   return 1;
 }
 
-Status setup(Services& services, const Launch& launch) {
+// The clipboard window's page shares the island's web process, so it is made once the island
+// is ready rather than beside it; a hot key pressed before then creates it on the way.
+void create_clipboard_window(Services& services) {
+  if (!services.normal || services.desktop->has_window("clipboard"))
+    return;
+  (void)create_window_route(services, "clipboard", "appearance");
+}
+
+Status setup(Services& services, const Launch& launch,
+             std::future<std::unique_ptr<storage::Storage>> opening) {
   install_quit_paths(services);
-  open_document_store(services);
+  open_document_store(services, std::move(opening));
   register_file_commands(services);
   register_preview(services);
   register_appearance_commands(services);
@@ -102,8 +111,6 @@ Status setup(Services& services, const Launch& launch) {
                                    *services.desktop);
   start_clipboard_window(services);
   PL_TRY(create_window_route(services, "main", "appearance"));
-  if (services.normal)
-    PL_TRY(create_window_route(services, "clipboard", "appearance"));
   // The update scheduler starts here in every mode.
   start_updates(services, launch);
   if (services.normal)
@@ -136,13 +143,20 @@ int run(std::vector<std::string> args) {
   auto context = build_context_on_thread();
   if (!context)
     fatal(context.error());
+  // The database opens while the desktop starts; leaving early waits for it.
+  std::future<std::unique_ptr<storage::Storage>> opening;
+  if (shell::normal_mode(args))
+    opening = start_opening_store(*root);
 
   Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
                     std::move(*context));
   register_commands(services.commands, services);
   system_entry::register_commands(services.commands, services.system, services.settings_navigation);
-  agent::register_commands(services.commands, services.agent.agent(),
-                           services.context.version_text);
+  agent::register_commands(
+      services.commands, services.agent.agent(), services.context.version_text, [&services] {
+        // After the answer, which releases the agents' waiting requests.
+        services.desktop->post([&services] { create_clipboard_window(services); });
+      });
   LabWindows lab_windows(services);
   lab::register_commands(services.commands, services.sample, lab_windows);
   files::add_validate_drop_image(services.commands, services.import_slot,
@@ -229,8 +243,8 @@ int run(std::vector<std::string> args) {
     on_window_event(services, event, prevent);
   });
   // The setup hook runs on the loop's first turn, before any window exists.
-  services.desktop->post([&services, &launch] {
-    if (auto done = setup(services, launch); !done)
+  services.desktop->post([&services, &launch, &opening] {
+    if (auto done = setup(services, launch, std::move(opening)); !done)
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
