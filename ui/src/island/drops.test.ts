@@ -1,15 +1,24 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fakeHost, HostFailure } from "../bridge/test-host";
+import { dropMotion } from "./host";
 import {
   DRAG_HINT,
   DropController,
   INSERT_FAILED,
   NOT_INSERTED,
+  PAGE_GONE,
+  PAGE_NOT_SWITCHED,
+  SWITCH_FAILED,
+  SWITCHED,
+  switchForDrop,
   type DropHost,
   type DropStatus,
 } from "./drops";
 
 // A page with an editor area, a collapsed pill and one page dot, and a host that records.
-function setup(options: { expanded?: boolean; fail?: string } = {}) {
+function setup(
+  options: { expanded?: boolean; fail?: string; motion?: Pick<DropHost, "expanded" | "end"> } = {},
+) {
   document.body.innerHTML = `
     <div class="note"><div class="note-editor-scroll" id="text">text</div></div>
     <button data-drop-page="p2" id="dot"></button><div id="outside"></div>`;
@@ -33,10 +42,11 @@ function setup(options: { expanded?: boolean; fail?: string } = {}) {
     pages: () => ["p1", "p2"],
     switchTo: vi.fn(async (id: string) => void (current = id)),
     expanded: async (flag) => void moves.push(flag),
-    end: () => {},
+    end: async () => {},
     editor: () => editor,
     ready: async () => {},
     change: (status) => statuses.push(status),
+    ...options.motion,
   };
   const controller = new DropController(host);
   const stop = controller.install();
@@ -120,6 +130,20 @@ describe("drop controller", () => {
     t.stop();
   });
 
+  it("a dwell whose page switch does not happen cancels instead of reading as switched", async () => {
+    const t = setup();
+    vi.mocked(t.host.switchTo).mockImplementation((id) =>
+      switchForDrop(["p1", "p2"], id, async () => false),
+    );
+    t.at("dot");
+    t.native("over");
+    await vi.advanceTimersByTimeAsync(450);
+    expect(t.statuses.map((status) => status.message)).not.toContain(SWITCHED);
+    expect(t.statuses.at(-1)).toMatchObject({ phase: "idle", message: SWITCH_FAILED });
+    expect(t.controller.active).toBe(false);
+    t.stop();
+  });
+
   it("a failed import keeps the island open and says why, without 'Error: '", async () => {
     const t = setup({ fail: "每次最多接收 4 张图片，可同时添加其他文件" });
     t.at("text");
@@ -149,6 +173,65 @@ describe("drop controller", () => {
     await vi.runAllTimersAsync();
     expect(t.host.import).not.toHaveBeenCalled();
     expect(t.moves).toEqual([true]);
+    t.stop();
+  });
+});
+
+describe("the island's page switch for a drop", () => {
+  it.each([
+    { pages: ["p1"], switched: true, error: PAGE_GONE },
+    { pages: ["p1", "p2"], switched: false, error: PAGE_NOT_SWITCHED },
+    { pages: ["p1", "p2"], switched: true, error: null },
+  ])("pages $pages, switch answers $switched: $error", async ({ pages, switched, error }) => {
+    const switchTo = vi.fn(async () => switched);
+    const done = switchForDrop(pages, "p2", switchTo);
+    if (error) await expect(done).rejects.toThrow(error);
+    else await expect(done).resolves.toBeUndefined();
+    expect(switchTo).toHaveBeenCalledTimes(pages.includes("p2") ? 1 : 0);
+  });
+});
+
+describe("the island's moves for a drop", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+  const moves = (calls: { name: string; args: unknown }[]) =>
+    calls.map(({ name, args }) => [name, args]);
+
+  it("expands through the lifecycle, collapses by motion and ends the lifecycle's drag", async () => {
+    const host = fakeHost({ lifecycle_drag: () => null, motion_action: () => null });
+    const t = setup({ motion: dropMotion });
+    t.at("outside");
+    t.native("over");
+    await vi.advanceTimersByTimeAsync(0);
+    t.native("drop", "T5");
+    await vi.runAllTimersAsync();
+    expect(moves(host.calls).slice(0, 3)).toEqual([
+      ["lifecycle_drag", { active: true }],
+      ["motion_action", { action: { type: "target", expanded: false } }],
+      ["lifecycle_drag", { active: false }],
+    ]);
+    expect(t.statuses.at(-1)).toMatchObject({ phase: "idle", message: NOT_INSERTED });
+    t.stop();
+  });
+
+  it("a refused end does not stop the next drop from expanding", async () => {
+    const host = fakeHost({
+      lifecycle_drag: (args) => {
+        if ((args as { active: boolean }).active) return null;
+        throw new HostFailure("Lifecycle not initialized");
+      },
+    });
+    const t = setup({ expanded: true, motion: dropMotion });
+    t.at("text");
+    t.native("drop", "T6");
+    await vi.runAllTimersAsync();
+    t.native("drop", "T7");
+    await vi.runAllTimersAsync();
+    const drags = host.named("lifecycle_drag").map((call) => call.args);
+    expect(drags.filter((args) => (args as { active: boolean }).active)).toHaveLength(2);
+    expect(drags.at(-1)).toEqual({ active: false });
+    expect(t.inserted).toHaveLength(2);
+    expect(t.statuses.at(-1)).toMatchObject({ phase: "idle", message: "" });
     t.stop();
   });
 });

@@ -31,7 +31,8 @@ export interface DropHost {
   pages(): string[];
   switchTo(pageId: string): Promise<void>;
   expanded(flag: boolean): Promise<void>;
-  end(): void;
+  // The session is over; the next expansion starts a new one. A failure here changes nothing.
+  end(): Promise<void>;
   editor(): DropEditor | null;
   ready(): Promise<void>;
   change(status: DropStatus): void;
@@ -47,6 +48,20 @@ export const TARGET_GONE = "目标页已不可用，请重新拖入";
 export const EXPAND_FAILED = "无法展开便笺：";
 export const COLLAPSE_FAILED = "收起失败：";
 export const INTERRUPTED = "拖入已中断，请重新拖入";
+export const PAGE_GONE = "目标页已不可用";
+export const PAGE_NOT_SWITCHED = "未能切换目标页";
+
+// The host's page switch for a drop: a page no longer in the list, or a switch that did not
+// happen, fails rather than reading as switched.
+export async function switchForDrop(
+  pages: readonly string[],
+  pageId: string,
+  switchTo: (pageId: string) => Promise<boolean>,
+): Promise<void> {
+  if (!pages.includes(pageId)) throw new Error(PAGE_GONE);
+  if (!(await switchTo(pageId))) throw new Error(PAGE_NOT_SWITCHED);
+}
+
 // The editor's scroll area, where a drop lands in the text.
 const EDITOR_AREA = ".note-editor-scroll";
 const DWELL_MS = 450;
@@ -149,7 +164,7 @@ export class DropController {
   }
 
   private show(message = "") {
-    if (!this.session) this.motion = this.motion.then(() => this.host.end());
+    if (!this.session) this.motion = this.motion.then(() => this.host.end()).catch(() => {});
     this.host.change({
       phase: this.session?.phase ?? "idle",
       message,
