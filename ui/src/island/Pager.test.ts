@@ -67,6 +67,33 @@ describe("pager", () => {
     ]);
   });
 
+  it("a dot dropped on the tray archives its page, the tray saying so until it has moved", async () => {
+    const calls = pager();
+    let moved = (_: boolean) => {};
+    calls.movePage.mockImplementationOnce(() => new Promise((resolve) => (moved = resolve)));
+    // Every box covers the window, so the pointer lies over the tray once the drag starts.
+    const whole = { left: 0, top: 0, right: 1000, bottom: 1000, width: 1000, height: 1000 };
+    vi.spyOn(Element.prototype, "getBoundingClientRect").mockReturnValue(whole as DOMRect);
+    const pointer = (type: string, target: Element, x: number) =>
+      target.dispatchEvent(
+        new MouseEvent(type, { bubbles: true, button: 0, clientX: x, clientY: 500 }),
+      );
+    const tray = () => document.querySelector(".archive-tray")?.textContent ?? null;
+    pointer("pointerdown", dot(1), 500);
+    for (const x of [510, 520, 530]) {
+      pointer("pointermove", dot(1), x);
+      flushSync();
+    }
+    expect(tray()).toContain("松手归档");
+    pointer("pointerup", dot(1), 530);
+    flushSync();
+    expect(calls.movePage).toHaveBeenCalledWith("b", "archived");
+    expect(tray()).toContain("正在归档");
+    moved(true);
+    await vi.waitFor(() => expect(tray()).toBeNull());
+    vi.restoreAllMocks();
+  });
+
   it("moves pages by keys on a dot and from the page list", () => {
     const calls = pager();
     dot(0).dispatchEvent(
