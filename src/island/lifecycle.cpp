@@ -195,11 +195,7 @@ pellora::Status Runtime::drag(bool active) {
       return fail(taken.error());
     drag_snapshot_ = std::move(*taken);
   }
-  PL_TRY(b_.handle(open_action(), hidden_));
-  // As any opening does: the editor under the drag takes the keys when it can.
-  if (b_.expanded())
-    (void)b_.focus_main();
-  return {};
+  return b_.handle(open_action(), hidden_);
 }
 
 void Runtime::wake() {

@@ -232,7 +232,6 @@ TEST(LifecycleDrag, ACoverDuringADragRestoresTheStateBeforeTheDrag) {
   Runtime r(w.backend());
   ASSERT_TRUE(r.drag(true));
   EXPECT_TRUE(w.expanded);
-  EXPECT_EQ(w.focused, 1) << "the opened island takes the keys, as any opening does";
   ASSERT_TRUE(r.drag(true));
   EXPECT_EQ(w.snapshots, 1) << "taken once";
 
@@ -242,18 +241,6 @@ TEST(LifecycleDrag, ACoverDuringADragRestoresTheStateBeforeTheDrag) {
   w.cover.reset();
   ASSERT_TRUE(r.reconcile());
   EXPECT_FALSE(w.expanded);
-}
-
-TEST(LifecycleDrag, AHiddenIslandNeitherOpensNorTakesTheKeys) {
-  World w;
-  Runtime r(w.backend());
-  w.cover_by(100);
-  ASSERT_TRUE(r.reconcile());
-  const int focused = w.focused;
-  ASSERT_TRUE(r.drag(true));
-  EXPECT_FALSE(w.expanded);
-  EXPECT_EQ(w.focused, focused);
-  EXPECT_EQ(w.snapshots, 1) << "only the cover's";
 }
 
 TEST(LifecycleSearch, EveryHideDismissesTheSearchWindowAndItsFailureIsAnswered) {

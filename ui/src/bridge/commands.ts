@@ -183,7 +183,6 @@ export interface Commands {
   lifecycle_status: { args: None; result: LifecycleStatus };
   lifecycle_saved: { args: { token: number }; result: null };
   lifecycle_idle: { args: None; result: null };
-  lifecycle_drag: { args: { active: boolean }; result: null };
   system_ready: { args: None; result: null };
   system_action: { args: { action: string; bestEffortFocus?: boolean }; result: unknown };
   agent_ready: { args: { closing: boolean }; result: null };

@@ -1,6 +1,4 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeHost, HostFailure } from "../bridge/test-host";
-import { dropMotion } from "./host";
 import {
   DRAG_HINT,
   DropController,
@@ -16,9 +14,7 @@ import {
 } from "./drops";
 
 // A page with an editor area, a collapsed pill and one page dot, and a host that records.
-function setup(
-  options: { expanded?: boolean; fail?: string; motion?: Pick<DropHost, "expanded" | "end"> } = {},
-) {
+function setup(options: { expanded?: boolean; fail?: string } = {}) {
   document.body.innerHTML = `
     <div class="note"><div class="note-editor-scroll" id="text">text</div></div>
     <button data-drop-page="p2" id="dot"></button><div id="outside"></div>`;
@@ -42,11 +38,10 @@ function setup(
     pages: () => ["p1", "p2"],
     switchTo: vi.fn(async (id: string) => void (current = id)),
     expanded: async (flag) => void moves.push(flag),
-    end: async () => {},
+    end: () => {},
     editor: () => editor,
     ready: async () => {},
     change: (status) => statuses.push(status),
-    ...options.motion,
   };
   const controller = new DropController(host);
   const stop = controller.install();
@@ -188,50 +183,5 @@ describe("the island's page switch for a drop", () => {
     if (error) await expect(done).rejects.toThrow(error);
     else await expect(done).resolves.toBeUndefined();
     expect(switchTo).toHaveBeenCalledTimes(pages.includes("p2") ? 1 : 0);
-  });
-});
-
-describe("the island's moves for a drop", () => {
-  beforeEach(() => vi.useFakeTimers());
-  afterEach(() => vi.useRealTimers());
-  const moves = (calls: { name: string; args: unknown }[]) =>
-    calls.map(({ name, args }) => [name, args]);
-
-  it("expands through the lifecycle, collapses by motion and ends the lifecycle's drag", async () => {
-    const host = fakeHost({ lifecycle_drag: () => null, motion_action: () => null });
-    const t = setup({ motion: dropMotion });
-    t.at("outside");
-    t.native("over");
-    await vi.advanceTimersByTimeAsync(0);
-    t.native("drop", "T5");
-    await vi.runAllTimersAsync();
-    expect(moves(host.calls).slice(0, 3)).toEqual([
-      ["lifecycle_drag", { active: true }],
-      ["motion_action", { action: { type: "target", expanded: false } }],
-      ["lifecycle_drag", { active: false }],
-    ]);
-    expect(t.statuses.at(-1)).toMatchObject({ phase: "idle", message: NOT_INSERTED });
-    t.stop();
-  });
-
-  it("a refused end does not stop the next drop from expanding", async () => {
-    const host = fakeHost({
-      lifecycle_drag: (args) => {
-        if ((args as { active: boolean }).active) return null;
-        throw new HostFailure("Lifecycle not initialized");
-      },
-    });
-    const t = setup({ expanded: true, motion: dropMotion });
-    t.at("text");
-    t.native("drop", "T6");
-    await vi.runAllTimersAsync();
-    t.native("drop", "T7");
-    await vi.runAllTimersAsync();
-    const drags = host.named("lifecycle_drag").map((call) => call.args);
-    expect(drags.filter((args) => (args as { active: boolean }).active)).toHaveLength(2);
-    expect(drags.at(-1)).toEqual({ active: false });
-    expect(t.inserted).toHaveLength(2);
-    expect(t.statuses.at(-1)).toMatchObject({ phase: "idle", message: "" });
-    t.stop();
   });
 });

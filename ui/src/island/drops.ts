@@ -31,8 +31,7 @@ export interface DropHost {
   pages(): string[];
   switchTo(pageId: string): Promise<void>;
   expanded(flag: boolean): Promise<void>;
-  // The session is over; the next expansion starts a new one. A failure here changes nothing.
-  end(): Promise<void>;
+  end(): void;
   editor(): DropEditor | null;
   ready(): Promise<void>;
   change(status: DropStatus): void;
@@ -164,7 +163,7 @@ export class DropController {
   }
 
   private show(message = "") {
-    if (!this.session) this.motion = this.motion.then(() => this.host.end()).catch(() => {});
+    if (!this.session) this.motion = this.motion.then(() => this.host.end());
     this.host.change({
       phase: this.session?.phase ?? "idle",
       message,
