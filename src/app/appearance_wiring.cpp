@@ -3,6 +3,8 @@
 #include <future>
 #include <memory>
 
+#include "clipboard_history/window.h"
+#include "search_window/search_window.h"
 #include "storage/appearance_icon_commands.h"
 #include "storage/icon_library_commands.h"
 
@@ -102,6 +104,17 @@ std::optional<motion::Appearance> startup_appearance(Services& services) {
   if (!record)
     return std::nullopt;
   return island_appearance(*record);
+}
+
+void follow_island_backdrop(Services& services, bool light) {
+  services.island_light = light;
+  if (services.search)
+    services.search->restyle();
+  if (services.clipboard_window)
+    services.clipboard_window->backdrop_changed(light);
+  // The preview's card asks for its material again.
+  if (services.desktop && services.desktop->has_window("preview"))
+    services.desktop->emit("preview-material-dirty", "null");
 }
 
 }  // namespace pellora::app

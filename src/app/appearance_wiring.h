@@ -35,6 +35,10 @@ Result<storage::appearance::MaterialStatus> material_status(
 // Registers the appearance, icon and icon library commands.
 void register_appearance_commands(Services& services);
 
+// The island's material or theme changed: the search, clipboard and preview windows draw their
+// backdrops in the island's theme, each while it is open. Main thread.
+void follow_island_backdrop(Services& services, bool light);
+
 // The current record for the island's first controller, read through the store's runner (a
 // lease permit, then the store's lock); none when the store can't answer, and the island keeps
 // its defaults.

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/appearance_wiring.h"
 #include "clipboard_history/commands.h"
 #include "native/pasteboard.h"
 
@@ -113,11 +114,8 @@ island::motion::Hooks link_prompt_hooks(Services& services) {
     if (services.preview)
       services.preview->request_close(false);
   };
-  // The clipboard window draws its plane in the island's theme.
   hooks.backdrop_changed = [&services](island::motion::Material, bool light) {
-    services.island_light = light;
-    if (services.clipboard_window)
-      services.clipboard_window->backdrop_changed(light);
+    follow_island_backdrop(services, light);
   };
   return hooks;
 }

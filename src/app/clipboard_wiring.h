@@ -9,7 +9,7 @@ namespace pellora::app {
 void build_clipboard_capture(Services& services);
 // The copied-link prompt and its commands; with the desktop, before the island's motion.
 void build_link_prompt(Services& services);
-// The island's hooks into the prompt and the clipboard window's backdrop.
+// The island's hooks into the prompt and the other windows' backdrops.
 island::motion::Hooks link_prompt_hooks(Services& services);
 // The island's page is ready: the prompt starts, then the capture (once).
 void start_clipboard_capture(Services& services);

@@ -14,13 +14,13 @@ namespace {
 
 // The plane behind the search panel, inset like the panel; the margin around it lets clicks
 // through. Only the solid material exists here.
-// `placed` is the size just asked for: the window manager may not have applied it yet.
-Result<std::string> search_material(native::Desktop& desktop, native::Rect placed) {
-  auto theme = desktop.theme(search_window::kLabel);
+// `placed` is the size just asked for: the window manager may not have applied it yet. The plane
+// takes the island's theme, as the clipboard window's does.
+Result<std::string> search_material(native::Desktop& desktop, native::Rect placed, bool light) {
   const double inset = search_window::kPanelInset;
   native::Plane plane;
   plane.id = 0;
-  plane.light = theme && *theme == "light";
+  plane.light = light;
   plane.x = inset;
   plane.y = inset;
   plane.width = std::max(1.0, placed.width - 2 * inset);
@@ -71,7 +71,9 @@ void connect_search_window(Services& services) {
       return fail("Motion not initialized");
     return services.motion->focus_main("search-focus-restored");
   };
-  desk.material = [&desktop, placed] { return search_material(desktop, *placed); };
+  desk.material = [&services, placed] {
+    return search_material(*services.desktop, *placed, services.island_light);
+  };
   desk.later = [&services](std::chrono::milliseconds delay, std::function<void()> job) {
     services.pool.run([&services, delay, job = std::move(job)]() mutable {
       std::this_thread::sleep_for(delay);

@@ -102,8 +102,8 @@ struct Services {
   // runs; the window reads and reorders the capture's history database.
   std::unique_ptr<clipboard_history::target::Seat> clipboard_seat;
   std::unique_ptr<clipboard_history::window::ClipboardWindow> clipboard_window;
-  // The island's theme as its backdrop last reported it (main thread), which the clipboard
-  // window's plane follows.
+  // The island's theme as its backdrop last reported it (main thread), which the search and
+  // clipboard windows' planes follow.
   bool island_light = false;
   // The floating search window's sessions; built with the desktop.
   std::unique_ptr<search_window::SearchWindow> search;

@@ -73,6 +73,9 @@ gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
     if (event->in)
       restack(*s->state);
   }
+  // The page closes its menus and popovers when its window goes to the background.
+  if (!event->in)
+    deliver_event(s->window->view, "window-blur", "null");
   s->state->notify(*s->window,
                    event->in ? WindowEventKind::focus_gained : WindowEventKind::focus_lost);
   return FALSE;

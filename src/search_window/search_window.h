@@ -78,6 +78,9 @@ class SearchWindow {
   // The window lost the focus: 150 ms later, unless it or the image preview has it again,
   // the view is asked to close.
   void blurred();
+  // The island's material or theme changed: an open window redraws its plane and tells its view
+  // ("search-material"); a hidden one draws it on its next resize. Main thread.
+  void restyle();
 
   bool active() const { return visible_.load(); }
   std::uint64_t session() const { return session_.load(); }

@@ -9,6 +9,16 @@ namespace {
 
 constexpr const char* kMainOnly = "Only the main window may mutate the sample";
 
+// The material an open window's view is told after a restyle.
+struct Restyled {
+  std::uint64_t session = 0;
+  std::string material;
+  static constexpr auto json_fields() {
+    return std::tuple{json::field("session", &Restyled::session),
+                      json::field("material", &Restyled::material)};
+  }
+};
+
 std::string visibility(bool opened, std::uint64_t session) {
   return std::string("{\"opened\":") + (opened ? "true" : "false") +
          ",\"session\":" + std::to_string(session) + "}";
@@ -126,6 +136,16 @@ Status SearchWindow::outside(bool focus, std::uint64_t session) {
              std::string("{\"focus\":") + (focus ? "true" : "false") +
                  ",\"session\":" + std::to_string(session) + "}");
   return {};
+}
+
+void SearchWindow::restyle() {
+  const std::uint64_t session = session_.load();
+  if (!visible_.load() || !desk_.exists(kLabel))
+    return;
+  auto material = desk_.material();
+  if (!material)
+    return;  // the plane stays as it was; the next resize draws it again
+  desk_.emit(kLabel, "search-material", json::to_text(Restyled{session, std::move(*material)}));
 }
 
 void SearchWindow::blurred() {

@@ -7,6 +7,9 @@
 namespace pellora::storage::files {
 namespace {
 
+// The user's sentence for a reference the database would not take; the attach can be retried.
+constexpr const char* kUnsaved = "无法保存文件引用，请重试";
+
 // The last component of an absolute canonical path; empty for "/" or a trailing slash.
 std::string_view final_component(std::string_view path) {
   const auto slash = path.rfind('/');
@@ -36,9 +39,10 @@ Result<FileRef> register_local(Repository& repo, platform::fs::LocalFile file) {
       "INSERT INTO file_refs(ref_id, path, path_key, name) VALUES(?1, ?2, ?3, ?4) "
       "ON CONFLICT(path_key) DO UPDATE SET path = excluded.path, name = excluded.name");
   if (!upsert)
-    return fail(upsert.error());
+    return fail(kUnsaved);
   (*upsert)->bind(1, ref->ref_id).bind(2, ref->path).bind(3, path).bind(4, ref->name);
-  PL_TRY((*upsert)->run());
+  if (!(*upsert)->run())
+    return fail(kUnsaved);
   return ref;
 }
 

@@ -193,6 +193,40 @@ TEST(SearchWindow, ResizeTakesTheModeSizeForTheCurrentSessionOnly) {
   EXPECT_EQ(fake.moves[1], (native::Rect{518, 60, 900, 500}));
 }
 
+TEST(SearchWindow, RestyleRedrawsOnlyAnOpenWindowAndTagsItsSession) {
+  FakeDesk fake;
+  int drawn = 0;
+  Result<std::string> answer = std::string("black");
+  Desk desk = fake.desk();
+  desk.material = [&] {
+    ++drawn;
+    return answer;
+  };
+  SearchWindow w(std::move(desk));
+  w.restyle();
+  EXPECT_EQ(drawn, 0);
+  ASSERT_TRUE(w.open(kMain, kButton, std::nullopt));
+  ASSERT_TRUE(w.ready(kSearch));
+  ASSERT_TRUE(w.open(kMain, kButton, std::nullopt));
+  fake.events.clear();
+  w.restyle();
+  EXPECT_EQ(drawn, 1);
+  ASSERT_EQ(fake.events.size(), 1u);
+  EXPECT_EQ(fake.events[0].label, kLabel);
+  EXPECT_EQ(fake.events[0].name, "search-material");
+  EXPECT_EQ(fake.events[0].payload, R"({"session":2,"material":"black"})");
+  // A plane that cannot be drawn tells the view nothing.
+  answer = fail("面板尚未准备好");
+  w.restyle();
+  EXPECT_EQ(fake.events.size(), 1u);
+  // Hidden again: nothing is drawn.
+  ASSERT_TRUE(w.dismiss(false, false));
+  fake.events.clear();
+  w.restyle();
+  EXPECT_EQ(drawn, 2);
+  EXPECT_TRUE(fake.events.empty());
+}
+
 TEST(SearchWindow, BlurClosesUnlessTheFocusStaysWithUsOrThePreview) {
   FakeDesk fake;
   SearchWindow w(fake.desk());

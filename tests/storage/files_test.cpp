@@ -63,6 +63,14 @@ TEST_F(FilesTest, RegisteringAgainUpdatesTheStoredName) {
   EXPECT_EQ(*stored, (files::FileRef{id, "report.pdf", canonical, false}));
 }
 
+TEST_F(FilesTest, AReferenceTheDatabaseRefusesAsksForARetry) {
+  write_file(outside_ / "a.txt", "a");
+  exec("CREATE TRIGGER refuse BEFORE INSERT ON file_refs BEGIN SELECT RAISE(ABORT, 'full'); END");
+  EXPECT_EQ(attach(outside_ / "a.txt").error(), "无法保存文件引用，请重试");
+  exec("DROP TRIGGER refuse");
+  EXPECT_TRUE(attach(outside_ / "a.txt"));
+}
+
 TEST(FileReference, NamesAndPathsMustBeText) {
   EXPECT_EQ(files::reference_for("/notes/bad\xff.txt").error(), "文件名无法读取");
   EXPECT_EQ(files::reference_for("/notes/").error(), "文件名无法读取");
