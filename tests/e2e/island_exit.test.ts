@@ -26,8 +26,30 @@ const ways: { name: string; leave: (rig: Rig, app: RunningApp) => Promise<void> 
   { name: "SIGTERM", leave: (_rig, app) => app.pellora.program.signal("SIGTERM") },
   { name: "Ctrl+Q", leave: (rig) => key(rig.display, "ctrl+q") },
   // The window manager's close key on the island: a close request, as a title bar gives.
-  { name: "a window close", leave: (rig) => key(rig.display, "alt+F4") },
+  { name: "a window close", leave: closeByKey },
 ];
+
+// The last characters typed were missing from the keymap, and xdotool bound each to a spare
+// key for a moment: the window manager rebinds its own keys after each change, and a close key
+// pressed before it has done so reaches the island as a plain key. The press is repeated only
+// when the island itself saw it, until the program has ended.
+async function closeByKey(rig: Rig, app: RunningApp): Promise<void> {
+  await app.driver.executeScript(`
+    window.__closeKeys = 0;
+    window.addEventListener("keydown", (e) => e.key === "F4" && (window.__closeKeys += 1), true);`);
+  let gone = false;
+  void app.pellora.program.exited.then(() => (gone = true));
+  let pressed = 0;
+  await waitFor("the close key to reach the window manager", async () => {
+    if (gone) return true;
+    const seen = await app.driver.executeScript("return window.__closeKeys").catch(() => -1);
+    if (seen === pressed) {
+      await key(rig.display, "alt+F4");
+      pressed += 1;
+    }
+    return false;
+  });
+}
 
 describe("island exit", { skip }, () => {
   let rig: Rig;

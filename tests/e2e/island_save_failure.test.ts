@@ -14,7 +14,7 @@ import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { element, waitForShown } from "./lib/views.ts";
-import { waitFor, within } from "./lib/wait.ts";
+import { WaitAbort, waitFor, within } from "./lib/wait.ts";
 import { activeWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
@@ -70,12 +70,19 @@ describe("island save failure", { skip }, () => {
     await typeText(rig.display, "kept ");
     await waitFor("the first words stored", async () => (await stored()).includes("kept"));
 
-    // Another program takes the write lock and keeps it.
-    holder = spawn("sqlite3", [db()], { stdio: "pipe" });
+    // Another program takes the write lock and keeps it. The island may still be writing its
+    // last words or its window's place: the holder waits for that write to end and stops at an
+    // error, so that "locked" is printed only with the lock held.
+    holder = spawn("sqlite3", ["-bail", "-cmd", ".timeout 10000", db()], { stdio: "pipe" });
     holder.stdin.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-    await waitFor("the lock to be held", () =>
-      holder?.stdout.read()?.toString().includes("locked"),
-    );
+    let said = "";
+    let refused = "";
+    holder.stdout.on("data", (chunk: Buffer) => (said += chunk.toString()));
+    holder.stderr.on("data", (chunk: Buffer) => (refused += chunk.toString()));
+    await waitFor("the lock to be held", () => {
+      if (holder?.exitCode !== null) throw new WaitAbort(`sqlite3 took no lock: ${refused}`);
+      return said.includes("locked");
+    });
 
     await typeText(rig.display, "through failure");
     const message = await waitFor("the save failure to show", async () => {
