@@ -29,6 +29,14 @@ Service::~Service() {
   queue_ready_.notify_all();
   if (reader_.joinable())
     reader_.join();
+  // The reader has queued its last store; the writer finishes them all.
+  {
+    std::lock_guard guard(stores_lock_);
+    stores_closing_ = true;
+  }
+  stores_changed_.notify_all();
+  if (writer_.joinable())
+    writer_.join();
 }
 
 pellora::Status Service::start() {
@@ -43,6 +51,8 @@ pellora::Status Service::start() {
   const std::uint32_t last = clipboard_.sequence();
   poller_ = std::thread([this, mine, last] { poll(mine, last); });
   try {
+    if (!writer_.joinable())
+      writer_ = std::thread([this] { run_writer(); });
     reader_ = std::thread([this] { run_reader(); });
   } catch (const std::system_error&) {
     return fail("无法启动剪贴板读取线程");

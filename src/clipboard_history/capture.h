@@ -155,6 +155,14 @@ class Service {
   void use(job::Use& job);
   void store(const formats::Snapshot& snapshot, const derived::Derived& derived,
              std::uint64_t generation);
+  // A copy read and prepared, waiting for the writer thread.
+  struct PendingStore {
+    formats::Snapshot snapshot;
+    derived::Derived derived;
+    std::uint64_t generation = 0;
+  };
+  void queue_store(PendingStore pending);
+  void run_writer();
   std::string next_marker();
   bool own_write(std::uint32_t change_count, const std::string& marker) const;
   void remember_write(std::uint32_t change_count, std::string marker);
@@ -171,6 +179,14 @@ class Service {
   std::condition_variable queue_ready_;
   bool closing_ = false;
   std::thread reader_;
+
+  // Stores run on the "clipboard-writer" thread, so that a slow commit never delays the read of
+  // the next copy, whose owner may leave as soon as a newer copy is made.
+  std::mutex stores_lock_;
+  std::condition_variable stores_changed_;
+  std::deque<PendingStore> stores_;
+  bool stores_closing_ = false;
+  std::thread writer_;
 
   std::atomic<std::uint64_t> poll_generation_{0};
   std::mutex poll_lock_;

@@ -1,5 +1,6 @@
-// The "clipboard-reader" thread: one job at a time, in queue order. Staleness is decided by the
-// generation at each step, so a quiesce stops everything not yet committed.
+// The "clipboard-reader" thread: one job at a time, in queue order; the captures it has read go
+// on to the "clipboard-writer" thread, in the same order. Staleness is decided by the generation
+// at each step, so a quiesce stops everything not yet committed.
 #include <pthread.h>
 
 #include "base/clock.h"
@@ -97,7 +98,35 @@ void Service::capture(const job::Capture& job) {
     report("本次剪贴板格式无效或超限；未保存不完整记录");
     return;
   }
-  store((*read)->snapshot, *derived, job.generation);
+  queue_store({std::move((*read)->snapshot), std::move(*derived), job.generation});
+}
+
+void Service::queue_store(PendingStore pending) {
+  std::unique_lock guard(stores_lock_);
+  // A full line of stores holds the reader back, so that memory stays bounded.
+  stores_changed_.wait(guard, [&] { return stores_.size() < kQueueJobs; });
+  // Counted until stored, so that a quiesce waits for it or counts it as cancelled.
+  shared_->pending.fetch_add(1);
+  stores_.push_back(std::move(pending));
+  stores_changed_.notify_all();
+}
+
+void Service::run_writer() {
+  pthread_setname_np(pthread_self(), "clipboard-writer");
+  for (;;) {
+    std::optional<PendingStore> next;
+    {
+      std::unique_lock guard(stores_lock_);
+      stores_changed_.wait(guard, [&] { return stores_closing_ || !stores_.empty(); });
+      if (stores_.empty())
+        return;
+      next.emplace(std::move(stores_.front()));
+      stores_.pop_front();
+    }
+    stores_changed_.notify_all();
+    store(next->snapshot, next->derived, next->generation);
+    shared_->pending.fetch_sub(1);
+  }
 }
 
 void Service::store(const formats::Snapshot& snapshot, const derived::Derived& derived,

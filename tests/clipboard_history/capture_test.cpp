@@ -33,6 +33,7 @@ class MemoryBoard : public native::Board {
     std::lock_guard guard(lock_);
     if (expected != count_ || stalled)
       return fail("gone");
+    ++reads;
     return values_;
   }
   Result<std::uint32_t> write(std::vector<Format> formats) override {
@@ -43,6 +44,7 @@ class MemoryBoard : public native::Board {
   // Another program copies.
   void copy(std::vector<Format> formats) { (void)write(std::move(formats)); }
   std::atomic<bool> stalled{false};
+  std::atomic<int> reads{0};  // reads that answered
   // While gated, a read waits as on an owner that takes its time.
   void gate(bool on) {
     {
@@ -326,6 +328,20 @@ TEST_F(Capture, QuiesceAbandonsStuckWorkAndNestsWithResume) {
   copy_and_capture(text("after"));
   settle([](const Status& s) { return s.recorded == 1; });
   EXPECT_EQ(listed(), (std::vector<std::string>{"after"}));
+}
+
+// A slow commit must not hold back the read of the next copy: its owner may be gone by the time
+// the copy after it is made.
+TEST_F(Capture, ACopyIsReadWhileTheOneBeforeIsStillBeingStored) {
+  std::unique_lock hold(service_->history_lock());
+  copy_and_capture(text("first"));
+  settle([&](const Status&) { return board_.reads.load() == 1; });
+  copy_and_capture(text("second"));
+  settle([&](const Status&) { return board_.reads.load() == 2; });
+  copy_and_capture(text("third"));  // "second" can no longer be read from here on
+  hold.unlock();
+  settle([](const Status& s) { return s.recorded == 3; });
+  EXPECT_EQ(listed(), (std::vector<std::string>{"third", "second", "first"}));
 }
 
 TEST_F(Capture, AFullQueueRefusesAndReportsBusy) {
