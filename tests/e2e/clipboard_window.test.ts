@@ -55,13 +55,24 @@ async function panel(driver: WebDriver): Promise<PanelState> {
     };`)) as PanelState;
 }
 
-async function clipboardBox(app: RunningApp) {
+async function clipboardWindow(app: RunningApp) {
   const pid = await app.pellora.program.pid();
   for (const id of await findWindows(app.rig.display, { pid, onlyVisible: true })) {
     const box = await geometry(app.rig.display, id).catch(() => undefined);
-    if (box?.mapped && box.height === 440) return box;
+    if (box?.mapped && box.height === 440) return { id, box };
   }
   return undefined;
+}
+
+async function clipboardBox(app: RunningApp) {
+  return (await clipboardWindow(app))?.box;
+}
+
+// Whether X gives the keys to the clipboard window: keys typed before then go elsewhere.
+async function clipboardHasKeys(app: RunningApp): Promise<boolean> {
+  const window = await clipboardWindow(app);
+  const ran = await run("xdotool", ["getwindowfocus"], { env: app.rig.display.env });
+  return !!window && ran.code === 0 && Number(ran.stdout.trim()) === Number(window.id);
 }
 
 // The history's texts, newest first, as the capture stored them.
@@ -107,10 +118,12 @@ describe("clipboard window", { skip }, () => {
         const root = document.querySelector(".clipboard-panel.visible");
         return !!root && getComputedStyle(root).opacity === "1";`),
     );
-    return waitFor("the listing", async () => {
+    const state = await waitFor("the listing", async () => {
       const state = await panel(app.driver);
       return state.rows.length > 0 ? state : undefined;
     });
+    await waitFor("the keys in the clipboard window", () => clipboardHasKeys(app));
+    return state;
   };
   // The preview pane has faded in completely.
   const revealed = () =>
