@@ -1,6 +1,6 @@
 // A private X display: Xvfb on a free display number, openbox, and picom when a test wants a
 // compositor. Everything here is started through the caller's Processes set and ends with it.
-import { existsSync } from "node:fs";
+import { rmSync } from "node:fs";
 import type { Readable } from "node:stream";
 import { check, run } from "./exec.ts";
 import type { Processes, Started } from "./processes.ts";
@@ -103,12 +103,11 @@ export function socketOf(display: Display): string {
 export async function stopDisplay(procs: Processes, display: Display): Promise<void> {
   if (display.composer) await procs.stop(display.composer);
   await procs.stop(display.windowManager);
-  // The server removes its socket as it ends; killed for overrunning a short grace on a loaded
-  // machine, it would leave it behind.
+  // The server removes its socket as it ends, given the grace to do so. One that ended without
+  // its own clean-up (a crash on the way out) leaves a stale socket, which is ours to remove
+  // now that nothing listens on it.
   await procs.stop(display.server, 30_000);
-  await waitFor("the X socket to disappear", () => !existsSync(socketOf(display)), {
-    timeoutMs: 5_000,
-  });
+  rmSync(socketOf(display), { force: true });
 }
 
 export async function rootProperty(display: Display, atom: string): Promise<string> {
