@@ -32,6 +32,14 @@ case "$destination" in
   *) echo "install.sh: -Destination must be an absolute path: $destination" >&2; exit 2 ;;
 esac
 
+# The record is JSON written by hand below: a path with a newline, tab or other control
+# character would make it unreadable, so such paths are refused rather than written.
+for value in "$destination" "$cli_path"; do
+  case "$value" in
+    *[[:cntrl:]]*) echo "install.sh: paths must not contain control characters" >&2; exit 2 ;;
+  esac
+done
+
 skills=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)
 source_file="$skills/$skill/SKILL.md"
 [ -f "$source_file" ] || { echo "install.sh: missing $source_file" >&2; exit 1; }

@@ -74,6 +74,15 @@ TEST(InstallScript, RefusesADestinationThatIsNotAbsolute) {
   }
 }
 
+TEST(InstallScript, RefusesPathsItCouldNotRecordAsJson) {
+  Skills skills;
+  for (const char* name : {"agent/line\nbreak", "agent/tab\there", "agent/bell\a"}) {
+    fs::path destination = skills.root / name;
+    EXPECT_EQ(skills.install_into(destination), 2) << name;
+    EXPECT_FALSE(fs::exists(destination)) << name;
+  }
+}
+
 TEST(InstallScript, InstallsTheAnimationSkill) {
   Skills skills;
   ASSERT_EQ(skills.install("pellora-animation"), 0);
