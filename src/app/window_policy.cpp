@@ -1,5 +1,7 @@
 #include "app/window_policy.h"
 
+#include "base/json.h"
+
 namespace pellora::app {
 
 namespace {
@@ -30,8 +32,10 @@ void on_close_requested(Services& services, const std::string& label, bool& prev
     // With the island's motion gate open its exit animation runs here, once it exists.
     if (!shell::island_motion_enabled(services.args))
       services.desktop->quit(0);
+  } else if (label != "preview" && services.desktop->focused(label)) {
+    // The window really closes; the keys it had go back to the island, when it is open.
+    return_main_focus(services);
   }
-  // Any other window closes; handing focus back to the island comes with the island.
 }
 
 }  // namespace
@@ -57,6 +61,15 @@ void on_window_event(Services& services, const native::WindowEvent& event, bool&
   if (event.label == "main" && event.kind == Kind::focus_lost) {
     services.desktop->emit("shell-capture-focus", "null");
   }
+}
+
+void return_main_focus(Services& services) {
+  if (!services.desktop->has_window("main") || !services.motion || !services.motion->expanded())
+    return;
+  if (services.lifecycle && services.lifecycle->hidden())
+    return;
+  if (auto done = services.motion->focus_main("shell-return-focus"); !done)
+    services.desktop->emit("island-error", json::to_text(done.error()));
 }
 
 Status close_window(Services& services, const shell::Caller& caller,
