@@ -1,5 +1,6 @@
 #include "app/window_policy.h"
 
+#include "app/system_wiring.h"
 #include "base/json.h"
 
 namespace pellora::app {
@@ -7,6 +8,14 @@ namespace pellora::app {
 namespace {
 
 using Kind = native::WindowEventKind;
+
+// A lab island with spring motion leaves through its exit step; without it the program ends.
+void lab_island_exit(Services& services) {
+  if (shell::island_motion_enabled(services.args) && services.motion)
+    island_exit(services);
+  else
+    services.desktop->quit(0);
+}
 
 void on_close_requested(Services& services, const std::string& label, bool& prevent) {
   if (label == "search") {
@@ -29,9 +38,7 @@ void on_close_requested(Services& services, const std::string& label, bool& prev
     services.desktop->emit("storage-exit-request", "null");
   } else if (label == "main") {
     prevent = true;
-    // With the island's motion gate open its exit animation runs here, once it exists.
-    if (!shell::island_motion_enabled(services.args))
-      services.desktop->quit(0);
+    lab_island_exit(services);
   } else if (label != "preview" && services.desktop->focused(label)) {
     // The window really closes; the keys it had go back to the island, when it is open.
     return_main_focus(services);
@@ -81,8 +88,7 @@ Status close_window(Services& services, const shell::Caller& caller,
       services.system.emit_awake("storage-exit-request");
       return {};
     }
-    if (!shell::island_motion_enabled(services.args))
-      services.desktop->quit(0);
+    lab_island_exit(services);
     return {};
   }
   return services.desktop->request_close(caller.label);
