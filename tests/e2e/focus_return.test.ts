@@ -1,14 +1,14 @@
 // Where the keyboard goes when a window that had it closes: the settings window, closed while
 // the island is open, hands the keys back to the island and tells its page to put them back
-// where they were.
+// where they were; so does the image preview opened from the island.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordedEvents, recordEvents } from "./lib/events.ts";
 import { focusWindow } from "./lib/input.ts";
-import { openIsland } from "./lib/island.ts";
-import { callHost } from "./lib/page.ts";
+import { openIsland, waitIslandState } from "./lib/island.ts";
+import { callHost, importDrawnImage } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { waitForShown } from "./lib/views.ts";
@@ -29,24 +29,28 @@ describe("focus return", { skip }, () => {
     await rig?.stop();
   });
 
+  // Waits for the program's window with this title and gives it the keyboard.
+  const focusShown = async (title: string) => {
+    const pid = await app.pellora.program.pid();
+    const shown = await waitForShown(rig.display, pid, (w) => w.title === title, title);
+    await focusWindow(rig.display, shown.id);
+    await waitFor(`${title} to take the keyboard`, async () => {
+      return (await activeWindow(rig.display)) === shown.id;
+    });
+  };
+  const keysBackIn = (island: { id: string }) =>
+    waitFor("the island to have the keyboard again", async () => {
+      return (await activeWindow(rig.display)) === island.id;
+    });
+
   test("closing the focused settings window gives the keys back to the open island", async () => {
     const { driver } = app;
     const island = await openIsland(app);
-    const pid = await app.pellora.program.pid();
     await recordEvents(driver);
 
     const opened = await callHost(driver, "settings_open", { section: "general" });
     assert.equal(opened.status, 200, opened.text);
-    const settings = await waitForShown(
-      rig.display,
-      pid,
-      (w) => w.title === "Pellora · 设置",
-      "the settings window",
-    );
-    await focusWindow(rig.display, settings.id);
-    await waitFor("the settings window to take the keyboard", async () => {
-      return (await activeWindow(rig.display)) === settings.id;
-    });
+    await focusShown("Pellora · 设置");
 
     // The window goes away before its answer can arrive, so nothing waits for one.
     await switchToWindow(driver, "settings");
@@ -60,8 +64,22 @@ describe("focus return", { skip }, () => {
       const names = (await recordedEvents(driver)).map(([name]) => name);
       return names.includes("shell-return-focus");
     });
-    await waitFor("the island to have the keyboard again", async () => {
-      return (await activeWindow(rig.display)) === island.id;
-    });
+    await keysBackIn(island);
+  });
+
+  test("closing the focused image preview gives the keys back to the island", async () => {
+    const { driver } = app;
+    const island = await app.island();
+    await switchToWindow(driver, "main");
+    await waitIslandState(driver, "the island still open", { expanded: true });
+    const id = await importDrawnImage(driver, 320, 200);
+    const opened = await callHost(driver, "preview_open", { id });
+    assert.equal(opened.status, 200, opened.text);
+    await focusShown("Pellora · 图片预览");
+
+    await switchToWindow(driver, "preview");
+    const closed = await callHost(driver, "close_window", {});
+    assert.equal(closed.status, 200, closed.text);
+    await keysBackIn(island);
   });
 });
