@@ -1,6 +1,7 @@
 #include "app/preview_wiring.h"
 
 #include "app/window_factory.h"
+#include "app/window_policy.h"
 
 namespace pellora::app {
 
@@ -9,12 +10,7 @@ void register_preview(Services& services) {
       .create_window =
           [&services] { return create_window_route(services, "preview", "appearance"); },
       .search_active = [&services] { return services.desktop->visible("search"); },
-      // The island takes the keyboard back only while it is open.
-      .return_main_focus =
-          [&services] {
-            if (services.desktop->visible("main"))
-              services.desktop->emit_to("main", "shell-return-focus", "null");
-          },
+      .return_main_focus = [&services] { return_main_focus(services); },
   };
   services.preview = std::make_unique<preview::Preview>(*services.desktop, *services.store,
                                                         *services.updates.update_lease(),

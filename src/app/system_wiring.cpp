@@ -65,6 +65,17 @@ Status confirm_focus(Services& services, island::lifecycle::Service& lifecycle) 
 
 }  // namespace
 
+void island_exit(Services& services) {
+  services.desktop->post([&services] {
+    // The island lifecycle's stop: the clipboard poll and the link prompt end with it.
+    if (services.lifecycle)
+      services.lifecycle->stop();
+    stop_clipboard_capture(services);
+    services.system.authorize_exit();
+    services.desktop->quit(0);
+  });
+}
+
 void connect_system_entry(Services& services) {
   native::Desktop& desktop = *services.desktop;
   system_entry::Neighbours n;
@@ -79,16 +90,8 @@ void connect_system_entry(Services& services) {
   };
   n.make_tray = system_entry::desktop_tray(services.context.window_icon,
                                            services.host.data_root / "cache" / "tray");
-  // The island's exit step: it stops the island lifecycle first once the island exists.
   n.island_exit = [&services]() -> Status {
-    services.desktop->post([&services] {
-      // The island lifecycle's stop: the clipboard poll and the link prompt end with it.
-      if (services.lifecycle)
-        services.lifecycle->stop();
-      stop_clipboard_capture(services);
-      services.system.authorize_exit();
-      services.desktop->quit(0);
-    });
+    island_exit(services);
     return {};
   };
   if (auto* lifecycle = services.lifecycle.get()) {

@@ -1,10 +1,21 @@
 #include "app/window_policy.h"
 
+#include "app/system_wiring.h"
+#include "base/json.h"
+
 namespace pellora::app {
 
 namespace {
 
 using Kind = native::WindowEventKind;
+
+// A lab island with spring motion leaves through its exit step; without it the program ends.
+void lab_island_exit(Services& services) {
+  if (shell::island_motion_enabled(services.args) && services.motion)
+    island_exit(services);
+  else
+    services.desktop->quit(0);
+}
 
 void on_close_requested(Services& services, const std::string& label, bool& prevent) {
   if (label == "search") {
@@ -27,11 +38,11 @@ void on_close_requested(Services& services, const std::string& label, bool& prev
     services.desktop->emit("storage-exit-request", "null");
   } else if (label == "main") {
     prevent = true;
-    // With the island's motion gate open its exit animation runs here, once it exists.
-    if (!shell::island_motion_enabled(services.args))
-      services.desktop->quit(0);
+    lab_island_exit(services);
+  } else if (label != "preview" && services.desktop->focused(label)) {
+    // The window really closes; the keys it had go back to the island, when it is open.
+    return_main_focus(services);
   }
-  // Any other window closes; handing focus back to the island comes with the island.
 }
 
 }  // namespace
@@ -59,6 +70,15 @@ void on_window_event(Services& services, const native::WindowEvent& event, bool&
   }
 }
 
+void return_main_focus(Services& services) {
+  if (!services.desktop->has_window("main") || !services.motion || !services.motion->expanded())
+    return;
+  if (services.lifecycle && services.lifecycle->hidden())
+    return;
+  if (auto done = services.motion->focus_main("shell-return-focus"); !done)
+    services.desktop->emit("island-error", json::to_text(done.error()));
+}
+
 Status close_window(Services& services, const shell::Caller& caller,
                     std::optional<std::pair<std::uint64_t, bool>> preview) {
   if (caller.label == "preview" && preview && services.preview)
@@ -68,8 +88,7 @@ Status close_window(Services& services, const shell::Caller& caller,
       services.system.emit_awake("storage-exit-request");
       return {};
     }
-    if (!shell::island_motion_enabled(services.args))
-      services.desktop->quit(0);
+    lab_island_exit(services);
     return {};
   }
   return services.desktop->request_close(caller.label);

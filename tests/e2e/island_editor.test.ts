@@ -6,18 +6,17 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { dataRoot, RunningApp } from "./lib/app.ts";
-import { switchToWindow } from "./lib/driver.ts";
 import { run } from "./lib/exec.ts";
-import { clickAt, key } from "./lib/input.ts";
+import { key } from "./lib/input.ts";
+import { openIsland } from "./lib/island.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
-import { clickElement, element, typeInEditor, waitForShown } from "./lib/views.ts";
+import { clickElement, element, typeInEditor } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
-import { activeWindow, geometry } from "./lib/x11.ts";
+import { geometry } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
-const PILL_HALF_HEIGHT = 12;
 
 interface Stored {
   type: string;
@@ -55,22 +54,7 @@ describe("island editor", { skip }, () => {
   test("slash menu, links, bubble, undo and the block menu, as stored", async () => {
     app = await RunningApp.start(rig);
     const { driver } = app;
-    await switchToWindow(driver, "main");
-    const pid = await app.pellora.program.pid();
-    const island = await waitForShown(
-      rig.display,
-      pid,
-      (w) => w.title.startsWith("Pellora"),
-      "the island",
-    );
-    await clickAt(
-      rig.display,
-      island.box.x + island.box.width / 2,
-      island.box.y + PILL_HALF_HEIGHT,
-    );
-    await waitFor("the island to take the keyboard", async () => {
-      return (await activeWindow(rig.display)) === island.id;
-    });
+    const island = await openIsland(app);
 
     // The slash menu: "/biaoti" lists the heading, Return makes the line a heading.
     await typeInEditor(rig.display, driver, "/biaoti");

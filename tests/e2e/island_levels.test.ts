@@ -8,7 +8,7 @@ import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
-import { waitFor } from "./lib/wait.ts";
+import { waitFor, within } from "./lib/wait.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 
@@ -76,5 +76,20 @@ describe("island lab levels", { skip }, () => {
     assert.equal(status.hotkey, "Super+Alt+F9");
     const refused = await callHost(driver, "configure_island", { edge: "top", expanded: true });
     assert.ok(refused.text.includes("Use motion_action in POC-02"), refused.text);
+  });
+
+  // The program may end before even the script's own answer arrives; its end is the answer.
+  test("a closing island at a motion level runs its exit and ends the program", async () => {
+    const { driver } = await restart("--poc-02");
+    await driver
+      .executeScript(
+        `void fetch("ipc://localhost/close_window", {
+           method: "POST",
+           body: new TextEncoder().encode("{}").buffer,
+         }).catch(() => {});`,
+      )
+      .catch(() => {});
+    const exit = await within("the program to end", app!.pellora.program.exited, 15_000);
+    assert.deepEqual(exit, { code: 0, signal: null });
   });
 });

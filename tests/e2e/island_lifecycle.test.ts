@@ -8,7 +8,7 @@ import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check } from "./lib/exec.ts";
 import { clickAt, focusWindow, key } from "./lib/input.ts";
-import { callHost } from "./lib/page.ts";
+import { callHost, importDrawnImage } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
@@ -84,20 +84,7 @@ describe("island lifecycle", { skip }, () => {
     await focusWindow(rig.display, other);
     await key(rig.display, HOT_KEY);
     await waitState("the island to open", { expanded: true });
-    const id = await app.driver.executeAsyncScript<string>(`
-      const done = arguments[0];
-      const canvas = document.createElement("canvas");
-      canvas.width = 320;
-      canvas.height = 200;
-      canvas.getContext("2d").fillRect(0, 0, 320, 200);
-      canvas.toBlob(async (blob) => {
-        const r = await fetch("ipc://localhost/image_import", {
-          method: "POST",
-          body: await blob.arrayBuffer(),
-          headers: { "Content-Type": "application/octet-stream" },
-        });
-        done(r.status === 200 ? (await r.json()).assetId : "");
-      }, "image/png");`);
+    const id = await importDrawnImage(app.driver, 320, 200);
     const opened = await callHost(app.driver, "preview_open", { id });
     assert.equal(opened.status, 200, opened.text);
     const preview = async () =>

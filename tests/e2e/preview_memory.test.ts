@@ -7,7 +7,7 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { callHost } from "./lib/page.ts";
+import { callHost, importDrawnImage } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { descendants } from "./lib/processes.ts";
 import { Rig } from "./lib/rig.ts";
@@ -37,25 +37,16 @@ describe("preview memory", { skip }, () => {
     await switchToWindow(driver, "main");
     const pid = await app.pellora.program.pid();
     // A picture drawn in the page and stored as a note image.
-    const id = await driver.executeAsyncScript<string>(`
-      const done = arguments[0];
-      const canvas = document.createElement("canvas");
-      canvas.width = 640;
-      canvas.height = 400;
-      const g = canvas.getContext("2d");
-      const fill = g.createLinearGradient(0, 0, 640, 400);
-      fill.addColorStop(0, "#3d5a80");
-      fill.addColorStop(1, "#ee6c4d");
-      g.fillStyle = fill;
-      g.fillRect(0, 0, 640, 400);
-      canvas.toBlob(async (blob) => {
-        const r = await fetch("ipc://localhost/image_import", {
-          method: "POST",
-          body: await blob.arrayBuffer(),
-          headers: { "Content-Type": "application/octet-stream" },
-        });
-        done(r.status === 200 ? (await r.json()).assetId : "");
-      }, "image/png");`);
+    const id = await importDrawnImage(
+      driver,
+      640,
+      400,
+      `const fill = g.createLinearGradient(0, 0, 640, 400);
+       fill.addColorStop(0, "#3d5a80");
+       fill.addColorStop(1, "#ee6c4d");
+       g.fillStyle = fill;
+       g.fillRect(0, 0, 640, 400);`,
+    );
     assert.equal(id.length, 64);
     const resident = () =>
       [pid, ...descendants(pid).map((entry) => entry.pid)].reduce((sum, each) => {

@@ -1,7 +1,27 @@
 // The island's state as its page shows it: whether it is expanded and its lifecycle phase,
 // read from the attributes of its root element in the window "main" the driver is on.
 import { By, type WebDriver } from "selenium-webdriver";
+import type { RunningApp } from "./app.ts";
+import { switchToWindow } from "./driver.ts";
+import { clickAt } from "./input.ts";
+import type { ShownWindow } from "./views.ts";
 import { waitFor } from "./wait.ts";
+import { activeWindow } from "./x11.ts";
+
+const PILL_HALF_HEIGHT = 12;
+
+// Opens the island with a click on its pill and waits until it has the keyboard; leaves the
+// driver on the window "main".
+export async function openIsland(app: RunningApp): Promise<ShownWindow> {
+  const display = app.rig.display;
+  await switchToWindow(app.driver, "main");
+  const island = await app.island();
+  await clickAt(display, island.box.x + island.box.width / 2, island.box.y + PILL_HALF_HEIGHT);
+  await waitFor("the island to take the keyboard", async () => {
+    return (await activeWindow(display)) === island.id;
+  });
+  return island;
+}
 
 export interface IslandState {
   expanded: boolean;

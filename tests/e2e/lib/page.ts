@@ -67,3 +67,29 @@ export async function callHostWithBytes(
     }, (e) => done({ status: 0, type: "", length: 0, sha256: "", text: String(e) }));`;
   return (await driver.executeAsyncScript(script, command, size)) as BytesAnswer;
 }
+
+// Draws a picture in the current view and imports it as a note image through `image_import`;
+// answers the asset id, or "" when the import failed. `paint` is script that draws on the
+// canvas's 2D context `g`.
+export async function importDrawnImage(
+  driver: WebDriver,
+  width: number,
+  height: number,
+  paint = "g.fillRect(0, 0, canvas.width, canvas.height);",
+): Promise<string> {
+  return driver.executeAsyncScript<string>(`
+    const done = arguments[0];
+    const canvas = document.createElement("canvas");
+    canvas.width = ${width};
+    canvas.height = ${height};
+    const g = canvas.getContext("2d");
+    ${paint}
+    canvas.toBlob(async (blob) => {
+      const r = await fetch("ipc://localhost/image_import", {
+        method: "POST",
+        body: await blob.arrayBuffer(),
+        headers: { "Content-Type": "application/octet-stream" },
+      });
+      done(r.status === 200 ? (await r.json()).assetId : "");
+    }, "image/png");`);
+}
