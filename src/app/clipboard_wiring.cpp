@@ -101,10 +101,7 @@ void build_link_prompt(Services& services) {
 
 island::motion::Hooks link_prompt_hooks(Services& services) {
   island::motion::Hooks hooks;
-  hooks.cancel_link_prompt = [&services] {
-    if (services.link_prompt)
-      services.link_prompt->cancel();
-  };
+  hooks.cancel_link_prompt = [&services] { services.cancel_link_prompt(); };
   hooks.link_edge = [&services](std::optional<island::geometry::Edge> edge) {
     if (services.link_prompt)
       services.link_prompt->rebaseline(edge);

@@ -190,6 +190,7 @@ int run(std::vector<std::string> args) {
   const bool agent_start = shell::has_argument(services.args, "--agent-start");
   if (shell::island_lifecycle_enabled(services.args)) {
     island::lifecycle::Neighbours neighbours{
+        .cancel_link_prompt = [&services] { services.cancel_link_prompt(); },
         .hidden_changed =
             [&services, was_hidden = false](bool hidden) mutable {
               services.system.update_menu(std::nullopt, hidden);

@@ -98,6 +98,10 @@ struct Services {
   std::unique_ptr<clipboard_history::Service> capture;
   // The copied-link prompt, built with the desktop; its runtime lives while the island runs.
   std::unique_ptr<link_prompt::Prompt> link_prompt;
+  void cancel_link_prompt() const {
+    if (link_prompt)
+      link_prompt->cancel();
+  }
   // The clipboard window and the desktop it pastes into, built by the setup hook once capture
   // runs; the window reads and reorders the capture's history database.
   std::unique_ptr<clipboard_history::target::Seat> clipboard_seat;

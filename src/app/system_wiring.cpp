@@ -103,10 +103,7 @@ void connect_system_entry(Services& services) {
     n.confirm_island_focus = [&services, lifecycle] { return confirm_focus(services, *lifecycle); };
   }
   n.island_expanded = [&services] { return services.motion && services.motion->expanded(); };
-  n.cancel_link_prompt = [&services] {
-    if (services.link_prompt)
-      services.link_prompt->cancel();
-  };
+  n.cancel_link_prompt = [&services] { services.cancel_link_prompt(); };
   n.collection_started = [&services] {
     if (services.link_prompt)
       services.link_prompt->collection_started();
