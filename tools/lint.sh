@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks formatting, layering and the front end's types. Fails on the first finding.
+# Checks formatting, layering (tools/layers.py) and the front end's types. Fails on the first
+# finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp' \
@@ -12,6 +13,7 @@ if git grep -nE '#include <(sqlite3|unicode/|nlohmann|gtk)' -- src/cli src/proto
   echo "lint: the command line and the protocol link no toolkit, ICU, JSON library or SQLite" >&2
   exit 1
 fi
+python3 tools/layers.py
 if [[ -f ui/package.json ]]; then
   (cd ui && npx prettier --log-level warn --check . && npm run --silent check)
 fi

@@ -24,7 +24,7 @@ struct RunResult {
   bool local = false;  // made by the companion, not sent by the application
 };
 
-// Where to look; `from_environment` derives the production places from HOME and the
+// Where to look; `run_from_environment` derives the production places from HOME and the
 // companion's own location.
 struct Places {
   std::filesystem::path data_dir;

@@ -31,6 +31,7 @@ namespace pellora::clipboard_history::store {
 inline constexpr std::int64_t kSchemaVersion = 2;
 inline constexpr std::uint32_t kMaxListing = 5000;
 inline constexpr std::size_t kMaxQueryScalars = 256;
+// How much of each entry's text a listing carries, in scalars (SQLite's substr counts them).
 inline constexpr std::size_t kListedTextScalars = 240;
 
 struct Settings {

@@ -52,12 +52,12 @@ Result<Listing> History::list(std::string_view query, std::uint32_t limit) {
   if (!current)
     return fail(current.error());
   auto rows = db_.prepare(
-      "SELECT id,substr(text,1,240),copied_at,used_at,sort_order,kind,files,width,height "
+      "SELECT id,substr(text,1,?3),copied_at,used_at,sort_order,kind,files,width,height "
       "FROM entries WHERE ?1='' OR instr(unicode_lower(text),unicode_lower(?1))>0 "
       "ORDER BY sort_order DESC LIMIT ?2");
   if (!rows)
     return fail(rows.error());
-  rows->bind(1, query).bind(2, std::int64_t{limit});
+  rows->bind(1, query).bind(2, std::int64_t{limit}).bind(3, std::int64_t{kListedTextScalars});
   Listing listing{.limit = current->limit, .count = current->count};
   PL_TRY(sql::for_each_row(*rows, [&](const sql::Statement& row) -> Status {
     auto entry = entry_of(row);

@@ -86,7 +86,6 @@ Result<std::unique_ptr<Desktop>> Desktop::start(DesktopOptions options, const sh
 Desktop::Desktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 Desktop::~Desktop() {
-  g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), state_.get());
   state_->listener = nullptr;
   // Taken out first: destroying a window erases its entry from the map.
   auto windows = std::move(state_->windows);

@@ -41,7 +41,6 @@ enum class WindowEventKind {
   focus_gained,
   focus_lost,
   scale_changed,
-  theme_changed,
 };
 
 inline constexpr int kActiveSettingsLevel = 28;

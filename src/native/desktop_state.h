@@ -69,8 +69,6 @@ std::optional<shell::Answer> run_shell_command(Desktop::State& state, Window& wi
                                                std::string_view key, std::string_view body);
 // Calls window.__pelloraEvent?.(name, payload) in the view's page. Main thread.
 void deliver_event(WebKitWebView* view, const std::string& name, const std::string& payload);
-// Reports a change of the desktop theme to every window.
-void follow_theme(Desktop::State& state);
 // Paints a floating window's planes and then its view image inside their outlines; false
 // when the window has no planes. The view image is ARGB32 of the window's size.
 bool paint_planes(const Window& window, cairo_t* cr, cairo_surface_t* view);

@@ -1,7 +1,5 @@
 // Host events to pages: window.__pelloraEvent?.(name, payload), with name and payload passed
 // as arguments, so that no payload ever becomes script text.
-#include <vector>
-
 #include "native/desktop_state.h"
 
 namespace pellora::native {
@@ -18,21 +16,6 @@ void deliver_event(WebKitWebView* view, const std::string& name, const std::stri
                         g_variant_new_take_string(g_strndup(payload.data(), payload.size())));
   webkit_web_view_call_async_javascript_function(view, kDeliver, -1, g_variant_builder_end(&args),
                                                  nullptr, nullptr, nullptr, nullptr, nullptr);
-}
-
-void follow_theme(Desktop::State& state) {
-  auto changed = +[](GObject*, GParamSpec*, gpointer data) {
-    auto* s = static_cast<Desktop::State*>(data);
-    std::vector<Window*> windows;
-    for (const auto& [label, window] : s->windows)
-      windows.push_back(window.get());
-    for (Window* w : windows)
-      s->notify(*w, WindowEventKind::theme_changed);
-  };
-  GtkSettings* settings = gtk_settings_get_default();
-  g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(changed), &state);
-  g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(changed),
-                   &state);
 }
 
 void Desktop::emit(std::string_view name, std::string payload) {

@@ -68,8 +68,6 @@ class ManagedDir {
   // Replaces `name` atomically (temporary "<64 hex>.tmp", flush, rename). A link at `name` is
   // replaced itself. Readers see the old or the new content, never a part.
   IoResult<void> write(std::string_view name, std::string_view bytes) const;
-  // Appends to a regular file `name` (mode 0600 when created), never through a link.
-  IoResult<void> append(std::string_view name, std::string_view bytes) const;
   // Removes a file or link (not a directory); a missing name is success.
   IoResult<void> remove(std::string_view name) const;
   // True when `name` is a regular file modified before `bound_ms` (ms since the epoch).

@@ -81,16 +81,6 @@ IoResult<void> ManagedDir::write(std::string_view name, std::string_view bytes) 
   return written;
 }
 
-IoResult<void> ManagedDir::append(std::string_view name, std::string_view bytes) const {
-  PL_IO_TRY(check_name(name));
-  std::string entry(name);
-  auto file = open_regular(fd_.get(), entry.c_str(),
-                           O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
-  if (!file)
-    return std::unexpected(file.error());
-  return write_all(file->get(), bytes);
-}
-
 IoResult<void> ManagedDir::remove(std::string_view name) const {
   PL_IO_TRY(check_name(name));
   std::string entry(name);

@@ -17,12 +17,4 @@ IoResult<void> write_status(const std::filesystem::path& data_root, std::string_
   return logs->write(name, text);
 }
 
-IoResult<void> append_status(const std::filesystem::path& data_root, std::string_view name,
-                             std::string_view text) {
-  auto logs = open_logs(data_root, true);
-  if (!logs)
-    return std::unexpected(logs.error());
-  return logs->append(name, text);
-}
-
 }  // namespace pellora::platform::fs

@@ -16,8 +16,5 @@ IoResult<managed::ManagedDir> open_logs(const std::filesystem::path& data_root, 
 // Replaces logs/`name` with exactly `text`, atomically.
 IoResult<void> write_status(const std::filesystem::path& data_root, std::string_view name,
                             std::string_view text);
-// Appends `text` to logs/`name`, for the one log that keeps a history.
-IoResult<void> append_status(const std::filesystem::path& data_root, std::string_view name,
-                             std::string_view text);
 
 }  // namespace pellora::platform::fs

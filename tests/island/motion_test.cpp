@@ -11,7 +11,6 @@
 #include "island/commands.h"
 #include "native/desktop_fixture.h"
 #include "native/display.h"
-#include "native/main_loop.h"
 #include "storage/fixture.h"
 #include "storage/pages.h"
 

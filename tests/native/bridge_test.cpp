@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "display.h"
-#include "main_loop.h"
 #include "native/desktop.h"
 #include "shell/embedded.h"
 

@@ -10,7 +10,6 @@
 
 #include "desktop_fixture.h"
 #include "display.h"
-#include "main_loop.h"
 #include "native/surfaces.h"
 
 namespace pellora::native {

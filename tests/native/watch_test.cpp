@@ -7,7 +7,6 @@
 
 #include "desktop_fixture.h"
 #include "display.h"
-#include "main_loop.h"
 #include "native/watch.h"
 
 namespace pellora::native {

@@ -46,22 +46,17 @@ TEST_F(DataRootTest, PrepareFailsOnARelativeHomeOrALinkedRoot) {
   EXPECT_TRUE(stdfs::is_empty(elsewhere.path()));
 }
 
-TEST_F(DataRootTest, StatusFilesAreReplacedOrAppendedInsideLogs) {
+TEST_F(DataRootTest, StatusFilesAreReplacedInsideLogs) {
   auto root = prepare_data_root(Profile::production, std::nullopt).value();
   ASSERT_TRUE(write_status(root, "startup-error.txt", "first"));
   ASSERT_TRUE(write_status(root, "startup-error.txt", "second"));
   EXPECT_EQ(read_file(root / "logs" / "startup-error.txt"), "second");
-  ASSERT_TRUE(append_status(root, "clipboard-history.txt", "a\n"));
-  ASSERT_TRUE(append_status(root, "clipboard-history.txt", "b\n"));
-  EXPECT_EQ(read_file(root / "logs" / "clipboard-history.txt"), "a\nb\n");
 }
 
 TEST_F(DataRootTest, PlantedLinksNeverRedirectAStatusWrite) {
   auto root = prepare_data_root(Profile::production, std::nullopt).value();
   pellora::testing::TempDir outside;
   pellora::testing::write_file(outside / "victim", "keep");
-  stdfs::create_symlink(outside / "victim", root / "logs" / "clipboard-history.txt");
-  EXPECT_FALSE(append_status(root, "clipboard-history.txt", "x"));
   stdfs::create_symlink(outside / "victim", root / "logs" / "storage-error.txt");
   ASSERT_TRUE(write_status(root, "storage-error.txt", "failed"));
   EXPECT_EQ(read_file(root / "logs" / "storage-error.txt"), "failed");
@@ -69,7 +64,6 @@ TEST_F(DataRootTest, PlantedLinksNeverRedirectAStatusWrite) {
   stdfs::remove_all(root / "logs");
   stdfs::create_directory_symlink(outside.path(), root / "logs");
   EXPECT_FALSE(write_status(root, "startup-error.txt", "x"));
-  EXPECT_FALSE(append_status(root, "clipboard-history.txt", "x"));
   EXPECT_EQ(read_file(outside / "victim"), "keep");
   EXPECT_FALSE(stdfs::exists(outside / "startup-error.txt"));
 }

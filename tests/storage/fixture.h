@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "base/sha256.h"
 #include "storage/pages.h"
 #include "storage/store.h"
+#include "support/temp_dir.h"
 
 namespace pellora::storage::testing {
 
@@ -41,15 +40,8 @@ inline Page page_of(std::string id, std::uint64_t revision, std::string title,
   return Page{std::move(id), 1, revision, std::move(title), doc(texts)};
 }
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using pellora::testing::read_file;
+using pellora::testing::write_file;
 
 class StoreTest : public ::testing::Test {
  protected:

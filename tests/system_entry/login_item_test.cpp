@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "support/temp_dir.h"
 
 namespace pellora::platform::autostart {
 namespace {
 
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using pellora::testing::read_file;
 
 class LoginItem : public ::testing::Test {
  protected:
@@ -51,11 +45,12 @@ TEST_F(LoginItem, SwitchesOnAndOffWithBothFiles) {
   EXPECT_FALSE(on());
   ASSERT_TRUE(configure(place(), true));
   EXPECT_TRUE(on());
-  EXPECT_EQ(slurp(job_path(place())).substr(0, 8), "bplist00");
+  EXPECT_EQ(read_file(job_path(place())).substr(0, 8), "bplist00");
   EXPECT_EQ(std::filesystem::status(job_path(place())).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_NE(slurp(entry_path(place())).find("\nExec=\"/opt/pellora dir/pellora\" --autostart\n"),
-            std::string::npos);
+  EXPECT_NE(
+      read_file(entry_path(place())).find("\nExec=\"/opt/pellora dir/pellora\" --autostart\n"),
+      std::string::npos);
   auto off = configure(place(), false);
   ASSERT_TRUE(off);
   EXPECT_FALSE(*off);
@@ -157,7 +152,7 @@ TEST_F(LoginItem, ABinaryJobWithARepeatedKeyReadsOff) {
 
 TEST_F(LoginItem, OversizedOrNonRegularJobsReadOffAndALinkFailsTheQuery) {
   ASSERT_TRUE(configure(place(), true));
-  std::string job = slurp(job_path(place()));
+  std::string job = read_file(job_path(place()));
   std::ofstream(job_path(place()), std::ios::app)
       << std::string(kMaxJobBytes + 1 - job.size(), ' ');
   EXPECT_FALSE(on());

@@ -56,10 +56,6 @@ export async function clickElement(
   await clickAt(display, window.x + r.x + r.width / 2, window.y + r.y + r.height / 2);
 }
 
-export async function textOf(driver: WebDriver, css: string): Promise<string> {
-  return (await element(driver, css)).getText();
-}
-
 // Clicks a text field and waits until the page has really given it the focus: a loaded machine
 // delivers the click to the page later than xdotool returns.
 export async function focusField(

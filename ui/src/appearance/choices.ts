@@ -1,6 +1,6 @@
 // The appearance page's rules: which style is highlighted, colour text, icon names and emoji.
 import type { Appearance } from "../shared/appearance-record";
-import type { LibraryEntry } from "../settings/records";
+import type { LibraryEntry } from "../icons/library";
 
 export type StyleId = "dark" | "light" | "glass" | "liquid";
 

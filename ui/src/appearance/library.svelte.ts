@@ -1,7 +1,7 @@
 // The icon library as the appearance page holds it: the entries, the working copy of the
 // editor, imports and deletions. Counters drop the answers of older loads and imports.
 import { trackedInvoke } from "../bridge/invoke";
-import type { LibraryEntry } from "../settings/records";
+import type { LibraryEntry } from "../icons/library";
 import type { Preferences } from "./preferences";
 import { defaultIconName, newEntry } from "./choices";
 

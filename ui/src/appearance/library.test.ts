@@ -2,7 +2,7 @@ import { afterEach, expect, it, vi } from "vitest";
 import { deferred, fakeHost } from "../bridge/test-host";
 import { Library } from "./library.svelte";
 import type { Preferences } from "./preferences";
-import type { LibraryEntry } from "../settings/records";
+import type { LibraryEntry } from "../icons/library";
 
 afterEach(() => vi.unstubAllGlobals());
 

@@ -14,8 +14,6 @@ export const IMPORT_CANCELLED = "已取消导入";
 export const RECEIVE_CANCELLED = "已取消接收";
 // Named for the desktop's own file manager where there is no Finder.
 export const NO_ORIGINAL = `未取得原文件，请从${isMac ? "访达" : "文件管理器"}重新拖入或使用文件选择器`;
-export const FILE_COUNT = "每次请选择 1–64 个文件";
-const MAX_FILES = 64;
 export const MAX_IMAGE_BYTES = 8_388_608;
 const MAX_IMAGES = 4;
 const IMAGE_TYPES = new Set(["image/png", "image/jpeg", "image/bmp", "image/webp"]);

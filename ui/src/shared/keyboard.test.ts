@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { escapeAction, hasModifier, keyboardFor } from "./keyboard";
+import { keyboardFor } from "./keyboard";
 
 const mac = keyboardFor("macos");
 const windows = keyboardFor("windows");
@@ -64,8 +64,6 @@ describe("modifier tests", () => {
     expect(mac.isPrimaryShortcut(key({ metaKey: true, ctrlKey: true }))).toBe(false);
     expect(linux.isPrimaryShortcut(key({ ctrlKey: true, shiftKey: true }))).toBe(true);
     expect(linux.isPrimaryShortcut(key({ ctrlKey: true, metaKey: true }))).toBe(false);
-    expect(hasModifier(key({ shiftKey: true }))).toBe(false);
-    expect(hasModifier(key({ altKey: true }))).toBe(true);
   });
 
   it("finds the find shortcut", () => {
@@ -74,11 +72,5 @@ describe("modifier tests", () => {
     expect(mac.isFindShortcut(key({ key: "f", metaKey: true, repeat: true }))).toBe(false);
     expect(linux.isFindShortcut(key({ key: "F", ctrlKey: true, shiftKey: true }))).toBe(true);
     expect(linux.isFindShortcut(key({ key: "f", metaKey: true }))).toBe(false);
-  });
-
-  it("decides what Escape does", () => {
-    expect(escapeAction(true, true)).toBe("preview");
-    expect(escapeAction(false, true)).toBe("clear");
-    expect(escapeAction(false)).toBe("close");
   });
 });

@@ -143,15 +143,3 @@ export const {
   recordingPrompt,
   isFindShortcut,
 } = current;
-
-// Control, Option/Alt or Command/Meta; Shift alone does not count.
-export function hasModifier(event: ModifierEvent): boolean {
-  return event.ctrlKey || event.altKey || event.metaKey;
-}
-
-export type EscapeAction = "preview" | "clear" | "close";
-
-export function escapeAction(previewOpen: boolean, hasQuery = false): EscapeAction {
-  if (previewOpen) return "preview";
-  return hasQuery ? "clear" : "close";
-}
