@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
 #include "image/png_encode.h"
@@ -28,7 +29,16 @@ std::string png() {
   return *image::encode_png(*raster);
 }
 
-class Retire : public ::testing::TestWithParam<std::pair<const char*, int>> {
+struct Case {
+  const char* update;  // "none", "preparing" or "installing"
+  bool kept;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.update;
+}
+
+class Retire : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     if (!testing::ensure_display())
@@ -90,13 +100,13 @@ TEST_P(Retire, AHiddenPreviewGoesOnlyWhenNoUpdateIsUnderWay) {
     lease_->set_installing(true);
   ASSERT_TRUE(preview_->hide(1, false));
   finish_retirements();
-  EXPECT_EQ(desk_.desktop->has_window("preview"), kept == 1);
+  EXPECT_EQ(desk_.desktop->has_window("preview"), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Updates, Retire,
-                         ::testing::Values(std::pair{"none", 0}, std::pair{"preparing", 1},
-                                           std::pair{"installing", 1}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         ::testing::Values(Case{"none", false}, Case{"preparing", true},
+                                           Case{"installing", true}),
+                         [](const auto& info) { return std::string(info.param.update); });
 
 }  // namespace
 }  // namespace pellora::preview
