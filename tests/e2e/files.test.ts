@@ -159,14 +159,15 @@ describe("files dragged in and out", { skip }, () => {
     const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
     await dropThroughPill(folderButton);
     // The refused drop closes the island again, whose pill then shows the refusal; while the
-    // island is still open its status line does.
+    // island is still open its status line does. The text is read from the page: WebDriver's
+    // visible text of the pill is sometimes empty although X shows it.
     const status = await waitFor("the refusal", async () => {
-      for (const shown of [".drop-status", ".compact .label"]) {
-        const found = await driver.findElements(By.css(shown));
-        const text = found.length ? await found[0].getText() : "";
-        if (text.startsWith("未插入")) return text;
-      }
-      return undefined;
+      const text = await driver.executeScript<string>(
+        `const open = document.querySelector(".island")?.dataset.expanded === "true";
+        const line = document.querySelector(open ? ".drop-status" : ".compact .label");
+        return line?.textContent ?? "";`,
+      );
+      return text.startsWith("未插入") ? text : undefined;
     });
     assert.equal(status, "未插入内容：不接收文件夹、设备或网络文件");
     assert.equal((await driver.findElements(By.css(".file-card"))).length, 1);
