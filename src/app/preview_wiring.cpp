@@ -1,6 +1,7 @@
 #include "app/preview_wiring.h"
 
 #include "app/window_factory.h"
+#include "base/json.h"
 
 namespace pellora::app {
 
@@ -12,8 +13,10 @@ void register_preview(Services& services) {
       // The island takes the keyboard back only while it is open.
       .return_main_focus =
           [&services] {
-            if (services.desktop->visible("main"))
-              services.desktop->emit_to("main", "shell-return-focus", "null");
+            if (!services.motion || !services.motion->expanded())
+              return;
+            if (auto focused = services.motion->focus_main("shell-return-focus"); !focused)
+              services.desktop->emit_to("main", "island-error", json::to_text(focused.error()));
           },
   };
   services.preview = std::make_unique<preview::Preview>(*services.desktop, *services.store,

@@ -17,7 +17,14 @@ import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { clickElement, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
-import { findWindows, geometry, title, waitForWindow, type Geometry } from "./lib/x11.ts";
+import {
+  activeWindow,
+  findWindows,
+  geometry,
+  title,
+  waitForWindow,
+  type Geometry,
+} from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const PILL_HALF_HEIGHT = 12;
@@ -194,17 +201,15 @@ describe("files dragged in and out", { skip }, () => {
     const driver = app.driver;
     await switchToWindow(driver, "main");
     const pid = await app.pellora.program.pid();
-    const islandBox = await geometry(
-      rig.display,
-      (
-        await waitForShown(
-          rig.display,
-          pid,
-          (w) => w.title.startsWith("Pellora ·") && !w.title.includes("预览"),
-          "the island",
-        )
-      ).id,
-    );
+    const islandId = (
+      await waitForShown(
+        rig.display,
+        pid,
+        (w) => w.title.startsWith("Pellora ·") && !w.title.includes("预览"),
+        "the island",
+      )
+    ).id;
+    const islandBox = await geometry(rig.display, islandId);
     // The drops may have let the island close: a click on the pill opens it on the note.
     const expanded = async () =>
       (await driver.findElement(By.css(".island")).getAttribute("data-expanded")) === "true";
@@ -297,6 +302,11 @@ describe("files dragged in and out", { skip }, () => {
     await waitFor(
       "the preview to hide",
       async () => !(await geometry(rig.display, preview.id)).mapped,
+    );
+    // The keyboard goes back to the open island it came from.
+    await waitFor(
+      "the island to have the keyboard again",
+      async () => (await activeWindow(rig.display)) === islandId,
     );
     // Hidden for 30 s, it is destroyed without a close request.
     await waitFor(
