@@ -124,10 +124,11 @@ void connect_system_entry(Services& services) {
       services.capture->resume();
   };
   n.stop_agent_listening = [&services] { services.host_lease.stop_listening(); };
+  // The menu handler runs on the main thread, where alone the windows may be looked up.
   n.open_settings = [&services](std::string_view section) {
+    if (!services.desktop->has_window("main"))
+      return;
     services.pool.run([&services, section = std::string(section)] {
-      if (!services.desktop->has_window("main"))
-        return;
       auto opened = services.settings_navigation.open({"main"}, section, std::nullopt);
       if (!opened)
         services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));

@@ -190,7 +190,8 @@ void Preview::retire(std::uint64_t token) {
       return;
   }
   std::lock_guard step(window_step_);
-  if (counter_.load() != token || lease_.installing())
+  // The installer waits for an answer from every window it found, this one included.
+  if (counter_.load() != token || lease_.preparing() || lease_.installing())
     return;
   try {
     // Destroyed without a close request: the page has already reset itself.

@@ -7,10 +7,13 @@ import { lstatSync, mkdirSync } from "node:fs";
 import { createConnection, type Socket } from "node:net";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
+import { By } from "selenium-webdriver";
 import { answered, companion, databasePath, socketPath, type CompanionRun } from "./lib/agent.ts";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { check } from "./lib/exec.ts";
 import { clickAt, key, typeText } from "./lib/input.ts";
+import { callHost } from "./lib/page.ts";
 import { launchPellora, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
@@ -283,6 +286,29 @@ describe("agents on the live notes", { skip }, () => {
       s.destroy();
       await closed;
     }
+  });
+
+  test("an animation an agent imports shows up in the open settings library", async () => {
+    await switchToWindow(app.driver, "main");
+    const opened = await callHost(app.driver, "settings_open", { section: "appearance" });
+    assert.equal(opened.status, 200, opened.text);
+    await switchToWindow(app.driver, "settings");
+    const tiles = (css: string) => app.driver.findElements(By.css(css));
+    // The library shows under its own tab ("我的图标"), read once the tab opens.
+    const tab = await waitFor("the icon tabs", async () =>
+      (await app.driver.findElements(By.css("#setting-icon-motion [role=tab]"))).at(2),
+    );
+    await tab.click();
+    await waitFor("the library read", async () => (await tiles(".tile.add")).length === 1);
+    const gif = join(rig.root, "wave.gif");
+    await check("convert", ["-delay", "10", "-size", "48x48", "xc:#e56676", "xc:#5486db", gif]);
+    const icon = ok(await cli("import-icon", "--path", gif, "--name", "wave", "--poster", "1"));
+    assert.deepEqual([icon.name, icon.frames, icon.poster], ["wave", 2, 1]);
+    await waitFor(
+      "the new icon's tile",
+      async () => (await tiles('.tile .use[title="wave"]')).length === 1,
+    );
+    await switchToWindow(app.driver, "main");
   });
 
   test("a second interactive launch reveals the running instance and exits 0", async () => {

@@ -11,6 +11,7 @@ import { dataRoot, RunningApp } from "./lib/app.ts";
 import { saveTheme } from "./lib/appearance.ts";
 import { xclipCopy } from "./lib/clipboard.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { check, run } from "./lib/exec.ts";
 import { focusWindow, key, typeText } from "./lib/input.ts";
 import { callHost } from "./lib/page.ts";
@@ -415,6 +416,44 @@ describe("clipboard window", { skip }, () => {
       assert.equal(await clipboard(), state.rows[0]);
       await closed();
     });
+  });
+
+  test("a theme saved while the window is open restyles it in place", async () => {
+    await switchToWindow(app.driver, "main");
+    const current = JSON.parse((await callHost(app.driver, "appearance_get")).text) as object;
+    const opened = await callHost(app.driver, "settings_open", { section: "appearance" });
+    assert.equal(opened.status, 200, opened.text);
+    await app.driver.switchTo().window(clip);
+    await recordEvents(app.driver);
+    // The driver waits in the settings window, so that nothing takes the focus from the panel.
+    await switchToWindow(app.driver, "settings");
+    await key(rig.display, "ctrl+grave");
+    await waitFor("the keys in the clipboard window", () => clipboardHasKeys(app));
+    const saved = await callHost(app.driver, "appearance_set", {
+      appearance: { ...current, theme: "light" },
+      reselectMaterial: false,
+    });
+    assert.equal(saved.status, 200, saved.text);
+    await app.driver.switchTo().window(clip);
+    const events = await waitFor("the panel's material sent again", async () => {
+      const events = await recordedEvents(app.driver);
+      const shown = events.filter(([name]) => name === "clipboard-show").at(-1);
+      const session = shown && (JSON.parse(shown[1]) as { session: number }).session;
+      const material = events.find(
+        ([name, payload]) =>
+          name === "clipboard-material" &&
+          (JSON.parse(payload) as { session: number }).session === session,
+      );
+      return material ? events : undefined;
+    });
+    assert.ok(events.some(([name]) => name === "appearance-changed"));
+    await waitFor("the light page", async () =>
+      app.driver.executeScript(`return document.documentElement.dataset.theme === "light"`),
+    );
+    assert.ok((await panel(app.driver)).visible);
+    await screenshot(rig.display, "clipboard-restyled-open");
+    await key(rig.display, "Escape");
+    await closed();
   });
 
   test("the light theme", async () => {

@@ -17,7 +17,14 @@ import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { clickElement, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
-import { findWindows, geometry, title, waitForWindow, type Geometry } from "./lib/x11.ts";
+import {
+  activeWindow,
+  findWindows,
+  geometry,
+  title,
+  waitForWindow,
+  type Geometry,
+} from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 const PILL_HALF_HEIGHT = 12;
@@ -158,9 +165,15 @@ describe("files dragged in and out", { skip }, () => {
     const folderBox = await geometry(rig.display, folderId);
     const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
     await dropThroughPill(folderButton);
+    // The refused drop closes the island again, whose pill then shows the refusal; while the
+    // island is still open its status line does. The text is read from the page: WebDriver's
+    // visible text of the pill is sometimes empty although X shows it.
     const status = await waitFor("the refusal", async () => {
-      const found = await driver.findElements(By.css(".drop-status"));
-      const text = found.length ? await found[0].getText() : "";
+      const text = await driver.executeScript<string>(
+        `const open = document.querySelector(".island")?.dataset.expanded === "true";
+        const line = document.querySelector(open ? ".drop-status" : ".compact .label");
+        return line?.textContent ?? "";`,
+      );
       return text.startsWith("未插入") ? text : undefined;
     });
     assert.equal(status, "未插入内容：不接收文件夹、设备或网络文件");
@@ -188,17 +201,15 @@ describe("files dragged in and out", { skip }, () => {
     const driver = app.driver;
     await switchToWindow(driver, "main");
     const pid = await app.pellora.program.pid();
-    const islandBox = await geometry(
-      rig.display,
-      (
-        await waitForShown(
-          rig.display,
-          pid,
-          (w) => w.title.startsWith("Pellora ·") && !w.title.includes("预览"),
-          "the island",
-        )
-      ).id,
-    );
+    const islandId = (
+      await waitForShown(
+        rig.display,
+        pid,
+        (w) => w.title.startsWith("Pellora ·") && !w.title.includes("预览"),
+        "the island",
+      )
+    ).id;
+    const islandBox = await geometry(rig.display, islandId);
     // The drops may have let the island close: a click on the pill opens it on the note.
     const expanded = async () =>
       (await driver.findElement(By.css(".island")).getAttribute("data-expanded")) === "true";
@@ -291,6 +302,11 @@ describe("files dragged in and out", { skip }, () => {
     await waitFor(
       "the preview to hide",
       async () => !(await geometry(rig.display, preview.id)).mapped,
+    );
+    // The keyboard goes back to the open island it came from.
+    await waitFor(
+      "the island to have the keyboard again",
+      async () => (await activeWindow(rig.display)) === islandId,
     );
     // Hidden for 30 s, it is destroyed without a close request.
     await waitFor(

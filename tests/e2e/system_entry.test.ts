@@ -8,13 +8,13 @@ import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordEvents, recordedEvents } from "./lib/events.ts";
-import { clickCentre, key } from "./lib/input.ts";
+import { clickAt, clickCentre, key } from "./lib/input.ts";
 import { islandState, waitIslandState } from "./lib/island.ts";
 import { callHost } from "./lib/page.ts";
 import { binDir, pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
 import { waitFor, within } from "./lib/wait.ts";
-import { findWindows, geometry } from "./lib/x11.ts";
+import { findWindows, geometry, type Geometry } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 
@@ -135,20 +135,50 @@ describe("status item in a tray", { skip }, () => {
     await rig?.stop();
   });
 
-  test("its menu's exit saves and ends the program", async () => {
+  // The mapped windows of ours, by id.
+  async function shown(): Promise<Map<string, Geometry>> {
+    const pid = await app.pellora.program.pid();
+    const out = new Map<string, Geometry>();
+    for (const id of await findWindows(rig.display, { pid })) {
+      const box = await geometry(rig.display, id).catch(() => null);
+      if (box?.mapped) out.set(id, box);
+    }
+    return out;
+  }
+
+  // The embedded icon: a small viewable window of ours inside the tray.
+  async function trayIcon(): Promise<Geometry> {
     const ready = await callHost(app.driver, "system_ready");
     assert.equal(ready.status, 200, ready.text);
     const status = JSON.parse((await callHost(app.driver, "system_status")).text);
     assert.deepEqual(status.errors, []);
-    const pid = await app.pellora.program.pid();
-    // The embedded icon: a small viewable window of ours inside the tray.
-    const icon = await waitFor("the tray icon", async () => {
-      for (const id of await findWindows(rig.display, { pid })) {
-        const box = await geometry(rig.display, id).catch(() => null);
-        if (box?.mapped && box.width <= 64 && box.height <= 64 && box.y < 64) return box;
-      }
+    return waitFor("the tray icon", async () => {
+      for (const box of (await shown()).values())
+        if (box.width <= 64 && box.height <= 64 && box.y < 64) return box;
       return null;
     });
+  }
+
+  test("its menu's settings entry opens the settings window at the appearance page", async () => {
+    const icon = await trayIcon();
+    const before = await shown();
+    await clickCentre(rig.display, icon);
+    // The menu is the window of ours that the click brought up; its four entries share its
+    // height, and "设置" is the third.
+    const menu = await waitFor("the tray menu", async () => {
+      for (const [id, box] of await shown())
+        if (!before.has(id) && box.height >= 4 * 16) return box;
+      return null;
+    });
+    await clickAt(rig.display, menu.x + menu.width / 2, menu.y + (menu.height * 5) / 8);
+    await switchToWindow(app.driver, "settings");
+    const address = new URL(await app.driver.getCurrentUrl());
+    assert.equal(address.searchParams.get("section"), "appearance");
+    await switchToWindow(app.driver, "main");
+  });
+
+  test("its menu's exit saves and ends the program", async () => {
+    const icon = await trayIcon();
     await clickCentre(rig.display, icon);
     // Up from an open menu with nothing selected picks its last entry, "退出". The island
     // hears "storage-exit-request", saves its pages and ends the process through the gate.
