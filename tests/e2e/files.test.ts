@@ -246,6 +246,11 @@ describe("files dragged in and out", { skip }, () => {
       return box.width === 626 && box.height === 350;
     });
     await screenshot(rig.display, "preview-open");
+    // Around the card the window is clear, so that its shadow margin doesn't show as a frame.
+    const root = await driver.executeScript<string>(
+      "return getComputedStyle(document.documentElement).backgroundColor",
+    );
+    assert.equal(root, "rgba(0, 0, 0, 0)");
 
     // A system move of the window is refused for another image, and, before any press in the
     // window, for lack of a press to move it with.

@@ -125,5 +125,34 @@ describe("island editor", { skip }, () => {
     assert.match(json, /"href":"https:\/\/example\.com\/?"/);
     assert.doesNotMatch(json, /"href":"Https:/);
     await screenshot(rig.display, "editor-after");
+
+    // A note taller than the panel scrolls: the caret's last line stays inside the panel,
+    // and a slash menu there opens within the editor, above the caret.
+    await key(rig.display, "ctrl+End");
+    for (let n = 0; n < 30; n += 1) await key(rig.display, "Return");
+    await typeInEditor(rig.display, driver, "/");
+    await element(driver, '[role="menu"][aria-label="插入内容"]');
+    const inside = await waitFor("the caret and the menu inside the panel", async () => {
+      const [line, menu, scroll, panel] = (await driver.executeScript(`
+        const edges = (r) => [r.top, r.bottom];
+        const at = getSelection().focusNode;
+        const line = at.nodeType === Node.TEXT_NODE ? at.parentElement : at;
+        return [
+          edges(line.getBoundingClientRect()),
+          edges(document.querySelector('[role="menu"][aria-label="插入内容"]').getBoundingClientRect()),
+          edges(document.querySelector('.note-editor-scroll').getBoundingClientRect()),
+          edges(document.querySelector('.note[aria-label="便笺"]').getBoundingClientRect()),
+        ];`)) as [number, number][];
+      const within = (r: [number, number], box: [number, number]) =>
+        r[0] >= box[0] - 1 && r[1] <= box[1] + 1;
+      return within(scroll, panel) &&
+        within(line, scroll) &&
+        within(menu, scroll) &&
+        menu[1] <= line[0]
+        ? true
+        : undefined;
+    });
+    assert.ok(inside);
+    await screenshot(rig.display, "editor-long-note");
   });
 });
