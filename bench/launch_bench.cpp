@@ -5,9 +5,11 @@
 // launch each fills the caches a user's second launch finds.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "base/ids.h"
 #include "base/json.h"
@@ -23,7 +25,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-constexpr int kRounds = 3;
+// Enough rounds that the least time and the middle memory of each side stand for it on a
+// machine that other work shares.
+constexpr int kRounds = 5;
 constexpr int kArchived = 10'000;
 constexpr auto kLaunchLimit = std::chrono::seconds(60);
 
@@ -71,6 +75,13 @@ void seed_archive(const fs::path& home) {
     PL_TRY(repo.db.exec("COMMIT"));
     return true;
   });
+}
+
+// The middle value; of an even count, the mean of the two middle ones.
+double median(std::vector<long> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 struct Launch {
@@ -140,29 +151,29 @@ std::vector<Row> launch_rows() {
     if (!desktop)
       throw std::runtime_error("the launch figures need Xvfb and dbus-daemon");
     double base = 1e300, empty = 1e300, archive = 1e300;
-    long base_kb = 0, app_kb = 0;
-    // Round 0 warms the caches and is not counted; the last round also measures memory.
+    std::vector<long> base_kb, app_kb;
+    // Round 0 warms the caches and is not counted; the others also measure memory at rest.
     for (int round = 0; round <= kRounds; ++round) {
-      const bool last = round == kRounds;
-      auto b = baseline_launch(*desktop, scratch / "baseline", last);
-      auto e = app_launch(*desktop, scratch / "empty", cli, last);
+      const bool counted = round > 0;
+      auto b = baseline_launch(*desktop, scratch / "baseline", counted);
+      auto e = app_launch(*desktop, scratch / "empty", cli, counted);
       auto a = app_launch(*desktop, scratch / "archive", cli, false);
       if (!b || !e || !a)
         throw std::runtime_error("a launch did not reach its ready point");
-      if (round == 0)
+      if (!counted)
         continue;
       base = std::min(base, b->ms);
       empty = std::min(empty, e->ms);
       archive = std::min(archive, a->ms);
-      base_kb = b->pss_kb;
-      app_kb = e->pss_kb;
+      base_kb.push_back(b->pss_kb);
+      app_kb.push_back(e->pss_kb);
     }
     rows.push_back(
         {"launch until the editor is ready", empty, "one web view to first script", base, 1.5});
     rows.push_back(
         {"same, 10,000 archived notes", archive, "one web view to first script", base, 1.75});
-    rows.push_back({"memory at rest, MB (PSS, all processes)", app_kb / 1024.0,
-                    "one web view at rest, MB", base_kb / 1024.0, 1.25});
+    rows.push_back({"memory at rest, MB (PSS, all processes)", median(app_kb) / 1024.0,
+                    "one web view at rest, MB", median(base_kb) / 1024.0, 1.25});
   }
   fs::remove_all(scratch);
   return rows;

@@ -12,7 +12,9 @@ export default defineConfig(({ mode }) => ({
     outDir: "dist",
     assetsDir: "assets",
     assetsInlineLimit: 0,
-    modulePreload: { polyfill: false },
+    // No module preloads: the views' cache keeps no finished response, so every preloaded module
+    // was fetched a second time by the import itself. Stylesheets of lazy chunks still load.
+    modulePreload: false,
     target: "safari16",
     emptyOutDir: true,
     // The licence notices are one large chunk, loaded only with their page.
@@ -20,7 +22,7 @@ export default defineConfig(({ mode }) => ({
     rolldownOptions: {
       // Drawing the pictures is the slow part of a fresh build, and expected to be.
       checks: { pluginTimings: false },
-      // The bridge is its own module, preloaded by the entry page beside the shell.
+      // The bridge is its own module, shared by the entry page and every view.
       output: { codeSplitting: { groups: [{ name: "invoke", test: /src\/bridge\// }] } },
     },
   },
