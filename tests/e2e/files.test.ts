@@ -158,10 +158,16 @@ describe("files dragged in and out", { skip }, () => {
     const folderBox = await geometry(rig.display, folderId);
     const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
     await dropThroughPill(folderButton);
+    // The press in the other program may have closed the island before the drag reopened it,
+    // and the refused drop gives back that closed state: the refusal is then the pill's label
+    // and no longer the open body's status line.
     const status = await waitFor("the refusal", async () => {
-      const found = await driver.findElements(By.css(".drop-status"));
-      const text = found.length ? await found[0].getText() : "";
-      return text.startsWith("未插入") ? text : undefined;
+      for (const shown of [".drop-status", ".compact .label"]) {
+        const found = await driver.findElements(By.css(shown));
+        const text = found.length ? await found[0].getText() : "";
+        if (text.startsWith("未插入")) return text;
+      }
+      return undefined;
     });
     assert.equal(status, "未插入内容：不接收文件夹、设备或网络文件");
     assert.equal((await driver.findElements(By.css(".file-card"))).length, 1);
