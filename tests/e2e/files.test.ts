@@ -159,12 +159,14 @@ describe("files dragged in and out", { skip }, () => {
     const folderButton: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 40];
     await dropThroughPill(folderButton);
     // The press in the other program may have closed the island before the drag reopened it,
-    // and the refused drop gives back that closed state: the refusal is then the pill's label
-    // and no longer the open body's status line.
+    // and the refused drop gives back that closed state: the refusal is then the pill's label,
+    // not the open body's status line. WebDriver reads no text from that label, which is cut
+    // short with an ellipsis, so the text of whichever of the two is shown is taken.
     const status = await waitFor("the refusal", async () => {
-      for (const shown of [".drop-status", ".compact .label"]) {
-        const found = await driver.findElements(By.css(shown));
-        const text = found.length ? await found[0].getText() : "";
+      for (const where of [".drop-status", ".compact .label"]) {
+        const found = await driver.findElements(By.css(where));
+        if (found.length === 0 || !(await found[0].isDisplayed())) continue;
+        const text = (await found[0].getAttribute("textContent")) ?? "";
         if (text.startsWith("未插入")) return text;
       }
       return undefined;
