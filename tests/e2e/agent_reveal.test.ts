@@ -2,8 +2,8 @@
 // window; restore brings a deleted page back into the pager; requests are served while another
 // application's full-screen window hides the island; a process of another user gets nothing.
 import assert from "node:assert/strict";
-import { chmodSync, statSync } from "node:fs";
-import { dirname } from "node:path";
+import { chmodSync, linkSync, mkdtempSync, rmSync, statSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { answered, companion, socketPath } from "./lib/agent.ts";
@@ -218,25 +218,29 @@ describe("agents that show the island", { skip }, () => {
   test("a process of another user is refused; ours is served", async (t) => {
     if (process.geteuid!() !== 0) return t.skip("needs root to run a client as another user");
     const socket = socketPath(dataRoot(rig.home));
-    const folder = dirname(socket);
-    const modes = [statSync(folder).mode & 0o777, statSync(socket).mode & 0o777];
-    // Opened up for this check alone, so that only the host's own peer check stands between.
-    chmodSync(folder, 0o777);
+    const mode = statSync(socket).mode & 0o777;
+    // The socket is opened up for this check alone, so that only the host's own peer check
+    // stands between. The other user reaches it through a link in a folder of its own beside
+    // the sockets' folder, which is every instance's on this machine and stays private.
+    const open = mkdtempSync(join(dirname(dirname(socket)), "pellora-peer-"));
+    const link = join(open, "agent.sock");
+    chmodSync(open, 0o755);
+    linkSync(socket, link);
     chmodSync(socket, 0o777);
     try {
       const asOther = await run(
         "setpriv",
         [
           ...["--reuid", NOBODY, "--regid", NOBODY, "--clear-groups"],
-          ...["/usr/bin/python3", "-c", OTHER_USER_HELLO, socket],
+          ...["/usr/bin/python3", "-c", OTHER_USER_HELLO, link],
         ],
         { env: rig.env(), timeoutMs: 30_000 },
       );
       assert.equal(asOther.code, 0, asOther.stderr);
       assert.equal(asOther.stdout.trim(), "closed");
     } finally {
-      chmodSync(folder, modes[0]);
-      chmodSync(socket, modes[1]);
+      chmodSync(socket, mode);
+      rmSync(open, { recursive: true, force: true });
     }
     // The same hello from our own user is answered, so the refusal above is the peer check's.
     const asUs = await run("/usr/bin/python3", ["-c", OTHER_USER_HELLO, socket], {

@@ -29,9 +29,9 @@ const ways: { name: string; leave: (rig: Rig, app: RunningApp) => Promise<void> 
   { name: "a window close", leave: closeByKey },
 ];
 
-// The last characters typed were missing from the keymap, and xdotool bound each to a spare
-// key for a moment: the window manager rebinds its own keys after each change, and a close key
-// pressed before it has done so reaches the island as a plain key. The press is repeated only
+// The last characters typed were missing from the keymap and were bound to keys of their own
+// just before: the window manager rebinds its own keys after each change of the map, and a
+// close key pressed before it has done so reaches the island as a plain key. The press is repeated only
 // when the island itself saw it, until the program has ended.
 async function closeByKey(rig: Rig, app: RunningApp): Promise<void> {
   await app.driver.executeScript(`

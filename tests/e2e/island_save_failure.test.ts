@@ -8,6 +8,7 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { run } from "./lib/exec.ts";
 import { clickAt, typeText } from "./lib/input.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
@@ -18,14 +19,6 @@ import { WaitAbort, waitFor, within } from "./lib/wait.ts";
 import { activeWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
-
-const RECORD_EVENTS = `
-  const seen = (window.__seenEvents ??= []);
-  const deliver = window.__pelloraEvent;
-  window.__pelloraEvent = (name, payload) => {
-    seen.push(name);
-    deliver?.(name, payload);
-  };`;
 
 describe("island save failure", { skip }, () => {
   let rig: Rig;
@@ -48,7 +41,6 @@ describe("island save failure", { skip }, () => {
   test("the text stays, the failure shows and the exit waits for a good save", async () => {
     const { driver } = app;
     await switchToWindow(driver, "main");
-    await driver.executeScript(RECORD_EVENTS);
     const pid = await app.pellora.program.pid();
     const island = await waitForShown(
       rig.display,
@@ -62,6 +54,7 @@ describe("island save failure", { skip }, () => {
         (await (await driver.findElement(By.css(".island"))).getAttribute("data-lifecycle")) ===
         "normal",
     );
+    await recordEvents(driver);
     await clickAt(rig.display, island.box.x + island.box.width / 2, island.box.y + 12);
     await waitFor(
       "the keyboard on the island",
@@ -91,16 +84,27 @@ describe("island save failure", { skip }, () => {
     });
     await screenshot(rig.display, "island-save-failed");
 
+    // While the exit saves, the island is inert; a refused save gives it back. Both changes
+    // are recorded as they happen, since a poll could look before the exit has begun.
+    await driver.executeScript(`
+      const island = document.querySelector(".island");
+      window.__inertTrail = [];
+      new MutationObserver(() => window.__inertTrail.push(island.hasAttribute("inert"))).observe(
+        island,
+        { attributes: true, attributeFilter: ["inert"] },
+      );`);
     await app.pellora.program.signal("SIGTERM");
     let exited = false;
     void app.pellora.program.exited.then(() => (exited = true));
     await waitFor("the exit request to be refused by the failing save", async () => {
       if (exited) return true;
-      const seen = ((await driver.executeScript("return window.__seenEvents")) ?? []) as string[];
-      const inert = await driver.executeScript(
-        "return document.querySelector('.island').hasAttribute('inert')",
+      const seen = await recordedEvents(driver);
+      const trail = (await driver.executeScript("return window.__inertTrail")) as boolean[];
+      return (
+        seen.some(([name]) => name === "storage-exit-request") &&
+        trail.includes(true) &&
+        trail.at(-1) === false
       );
-      return seen.includes("storage-exit-request") && inert === false;
     });
     assert.equal(exited, false, `the failing save let the process end (${message})`);
     assert.ok(!(await stored()).includes("through failure"));

@@ -5,7 +5,7 @@ import { existsSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, describe, test } from "node:test";
-import { rootProperty, SCREEN, socketOf } from "./lib/display.ts";
+import { rootProperty, SCREEN, socketAnswers, socketOf } from "./lib/display.ts";
 import { attach, detach, switchToWindow } from "./lib/driver.ts";
 import { clickAt, key, typeText } from "./lib/input.ts";
 import { freePort } from "./lib/pellora.ts";
@@ -42,7 +42,13 @@ describe("rig", () => {
       for (const p of [server, windowManager, composer]) {
         if (p) assert.equal(p.running, false, `${p.name} still runs`);
       }
-      assert.equal(existsSync(socketOf(rig.display)), false);
+      // No socket is left behind; one that is there again belongs to a later server, which
+      // took the free display number and answers on it (once it listens).
+      const socket = socketOf(rig.display);
+      await waitFor(
+        "the display's socket to be gone",
+        async () => !existsSync(socket) || (await socketAnswers(socket)),
+      );
       assert.equal(existsSync(rig.home), false);
     });
   }

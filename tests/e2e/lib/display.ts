@@ -1,6 +1,7 @@
 // A private X display: Xvfb on a free display number, openbox, and picom when a test wants a
 // compositor. Everything here is started through the caller's Processes set and ends with it.
 import { rmSync } from "node:fs";
+import { connect } from "node:net";
 import type { Readable } from "node:stream";
 import { check, run } from "./exec.ts";
 import type { Processes, Started } from "./processes.ts";
@@ -99,15 +100,29 @@ export function socketOf(display: Display): string {
   return `/tmp/.X11-unix/X${display.name.slice(1)}`;
 }
 
+// Whether a server accepts connections on the socket at `path`.
+export function socketAnswers(path: string): Promise<boolean> {
+  return new Promise((resolve) => {
+    const socket = connect(path);
+    socket.once("connect", () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once("error", () => resolve(false));
+  });
+}
+
 // Stops compositor, window manager and server in that order; the socket goes with the server.
 export async function stopDisplay(procs: Processes, display: Display): Promise<void> {
   if (display.composer) await procs.stop(display.composer);
   await procs.stop(display.windowManager);
   // The server removes its socket as it ends, given the grace to do so. One that ended without
-  // its own clean-up (a crash on the way out) leaves a stale socket, which is ours to remove
-  // now that nothing listens on it.
+  // its own clean-up (a crash on the way out) leaves a stale socket, which is ours to remove.
+  // The display number is free again, though, and a server started meanwhile (by any test on
+  // the machine) may already listen on that name: its socket stays.
   await procs.stop(display.server, 30_000);
-  rmSync(socketOf(display), { force: true });
+  const socket = socketOf(display);
+  if (!(await socketAnswers(socket))) rmSync(socket, { force: true });
 }
 
 export async function rootProperty(display: Display, atom: string): Promise<string> {
