@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { run } from "./lib/exec.ts";
-import { key } from "./lib/input.ts";
+import { key, typeText } from "./lib/input.ts";
 import { openIsland } from "./lib/island.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -55,6 +55,19 @@ describe("island editor", { skip }, () => {
     app = await RunningApp.start(rig);
     const { driver } = app;
     const island = await openIsland(app);
+
+    // Enter in the title goes on into the note's text.
+    await clickElement(
+      rig.display,
+      await geometry(rig.display, island.id),
+      await element(driver, ".note-title"),
+    );
+    await typeText(rig.display, "Week");
+    await key(rig.display, "Return");
+    await waitFor("the caret in the text", () =>
+      driver.executeScript(`return document.querySelector(".note-title")?.value === "Week" &&
+        !!document.activeElement?.closest(".ProseMirror");`),
+    );
 
     // The slash menu: "/biaoti" lists the heading, Return makes the line a heading.
     await typeInEditor(rig.display, driver, "/biaoti");

@@ -111,6 +111,16 @@ describe("island view", () => {
       const saves = host.named("storage_save").map((c) => (c.args as { page: Page }).page);
       expect(saves.at(-1)).toMatchObject({ pageId: "a", title: "renamed" });
     }, settle);
+    // Enter goes on into the text; an input method's Enter stays in the title.
+    title.focus();
+    title.dispatchEvent(
+      new KeyboardEvent("keydown", { key: "Enter", isComposing: true, bubbles: true }),
+    );
+    expect(document.activeElement).toBe(title);
+    const enter = new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true });
+    title.dispatchEvent(enter);
+    expect(enter.defaultPrevented).toBe(true);
+    await vi.waitFor(() => expect(document.activeElement?.closest(".ProseMirror")).not.toBeNull());
     dots()[1]?.click();
     await vi.waitFor(() => expect(dots()[1]?.getAttribute("aria-current")).toBe("page"));
     document.querySelector<HTMLButtonElement>(".add-page")?.click();
