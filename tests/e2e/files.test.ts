@@ -190,7 +190,18 @@ describe("files dragged in and out", { skip }, () => {
     const client = await geometry(rig.display, island.id);
     const start: [number, number] = [client.x + rect.x, client.y + rect.y];
     const target: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 120];
-    await drag(start, [[start[0] + 12, start[1] + 12], target]);
+    await drag(start, [[start[0] + 12, start[1] + 12], target], false);
+    // The toolkit's drag source ends a drag released before the other program's answer to the
+    // pointer's position has come back with no drop, so the release waits for that answer. The
+    // pointer keeps stepping, since a position held back while an earlier answer was awaited
+    // goes out only with a later motion.
+    let step = 0;
+    await waitFor("the other program to take the drag", async () => {
+      step += 1;
+      await xdotool("mousemove", "--sync", String(target[0] + (step % 2)), String(target[1]));
+      return (await title(rig.display, folderId)) === "file source: over";
+    });
+    await xdotool("mouseup", "1");
     await waitFor("the other program to receive the file", async () =>
       (await title(rig.display, folderId)).includes("plan.txt"),
     );

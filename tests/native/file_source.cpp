@@ -1,5 +1,8 @@
 // Another program for the end-to-end tests: a window whose button drags the files named on the
-// command line, and whose label shows what was dropped on it ("dropped: <uris>").
+// command line, and whose label shows what was dropped on it ("dropped: <uris>"). While a drag
+// is over the label its title says "file source: over", set only after the label has answered
+// the drag's source, so that a release made after the title is seen reaches the source behind
+// the answer that the drop is taken.
 #include <gtk/gtk.h>
 
 #include <string>
@@ -30,6 +33,15 @@ void on_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionDa
   gtk_drag_finish(context, TRUE, FALSE, time);
 }
 
+// Runs after the label's default handler has sent its answer to the position, so the title
+// change reaches the X server behind that answer.
+gboolean on_motion(GtkWidget* label, GdkDragContext*, gint, gint, guint, gpointer) {
+  GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(label));
+  if (!g_str_has_prefix(gtk_window_get_title(window), "dropped:"))
+    gtk_window_set_title(window, "file source: over");
+  return FALSE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +66,7 @@ int main(int argc, char** argv) {
   g_signal_connect(button, "drag-data-get", G_CALLBACK(on_get), nullptr);
   gtk_drag_dest_set(label, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
   gtk_drag_dest_add_uri_targets(label);
+  g_signal_connect(label, "drag-motion", G_CALLBACK(on_motion), nullptr);
   g_signal_connect(label, "drag-data-received", G_CALLBACK(on_received), label);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
