@@ -133,8 +133,15 @@ describe("clipboard window", { skip }, () => {
         const pane = document.querySelector(".detail-pane.revealed");
         return !!pane && getComputedStyle(pane).opacity === "1";`),
     );
-  const closed = () =>
-    waitFor("the window to go away", async () => (await clipboardBox(app)) === undefined);
+  // Gone from the screen, and the session over: a use hides the window before the program
+  // closes its session, and a press in between would close that session rather than open one.
+  // The page lets its panel go only once the session is closed.
+  const closed = async () => {
+    await waitFor("the window to go away", async () => (await clipboardBox(app)) === undefined);
+    await waitFor("the session to end", async () =>
+      app.driver.executeScript(`return !document.querySelector(".clipboard-panel.visible");`),
+    );
+  };
 
   test("the hot key opens the newest entries with the first one selected", async () => {
     const state = await open();
