@@ -55,12 +55,12 @@ class Retire : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(desk_.start("preview-retire"));
     Hooks hooks;
     hooks.create_window = [this] {
-      native::WindowSpec spec;
-      spec.label = "preview";
-      spec.route = "index.html?window=preview";
-      spec.floating = true;
-      spec.min_width = spec.min_height = 1;
-      return desk_.desktop->create_window(spec);
+      native::WindowSpec window;
+      window.label = "preview";
+      window.route = "index.html?window=preview";
+      window.floating = true;
+      window.min_width = window.min_height = 1;
+      return desk_.desktop->create_window(window);
     };
     preview_ = std::make_unique<Preview>(*desk_.desktop, *store_, *lease_, pool_, std::move(hooks),
                                          std::chrono::milliseconds(0));
