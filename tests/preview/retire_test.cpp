@@ -43,7 +43,9 @@ class Retire : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     if (!testing::ensure_display())
       GTEST_SKIP() << "no X display and no Xvfb";
-    root_ = fs::temp_directory_path() / ("pellora-preview-retire-" + std::to_string(::getpid()));
+    // Not the test desktop's web-view folder ("pellora-preview-retire-<pid>"), which its web
+    // processes still write to while this one is removed.
+    root_ = fs::temp_directory_path() / ("pellora-retire-notes-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_);
     store_ = storage::Storage::open(root_, false);
