@@ -9,11 +9,24 @@
 
 namespace pellora::protocol::transport::unix {
 
+SysResult<void> make_private_dirs(const std::filesystem::path& dir) {
+  std::filesystem::path path;
+  for (const auto& part : dir) {
+    path /= part;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+      return sys_error(errno);
+  }
+  struct stat st{};
+  if (::stat(dir.c_str(), &st) != 0)
+    return sys_error(errno);
+  if (!S_ISDIR(st.st_mode))
+    return sys_error(ENOTDIR);
+  return {};
+}
+
 SysResult<UniqueFd> lock(const std::filesystem::path& dir, std::string_view name) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error)
-    return sys_error(error.value());
+  if (auto made = make_private_dirs(dir); !made)
+    return std::unexpected(made.error());
   auto path = dir / name;
   UniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
   if (!file)

@@ -15,8 +15,13 @@ namespace pellora::protocol::transport::unix {
 inline constexpr std::string_view kHostLockName = "agent-host.lock";
 inline constexpr std::string_view kLaunchLockName = "agent-launch.lock";
 
-// Creates `dir` when missing, then opens dir/name (0600, never through a link) and locks it
-// exclusively without waiting: EWOULDBLOCK while another open file holds it; EACCES when the
+// Creates whichever directories of `dir` are missing with mode 0700, so that a data folder first
+// made by the companion is as private as one the application makes; existing ones keep their
+// modes.
+SysResult<void> make_private_dirs(const std::filesystem::path& dir);
+
+// Creates `dir` when missing (as above), then opens dir/name (0600, never through a link) and locks
+// it exclusively without waiting: EWOULDBLOCK while another open file holds it; EACCES when the
 // entry is no regular file of the effective user; ELOOP for a link.
 SysResult<UniqueFd> lock(const std::filesystem::path& dir, std::string_view name);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "base/sha256.h"
+#include "protocol/lock_file.h"
 
 namespace pellora::protocol::transport::unix {
 namespace {
@@ -48,10 +49,8 @@ SysResult<std::filesystem::path> address_in(const std::filesystem::path& socket_
     return sys_error(errno);
   if (auto safe = check_private(socket_dir); !safe)
     return std::unexpected(safe.error());
-  std::error_code error;
-  std::filesystem::create_directories(data_dir, error);
-  if (error)
-    return sys_error(error.value());
+  if (auto made = make_private_dirs(data_dir); !made)
+    return std::unexpected(made.error());
   struct stat st{};
   if (::stat(data_dir.c_str(), &st) != 0)
     return sys_error(errno);

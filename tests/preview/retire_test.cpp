@@ -43,7 +43,9 @@ class Retire : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     if (!testing::ensure_display())
       GTEST_SKIP() << "no X display and no Xvfb";
-    root_ = fs::temp_directory_path() / ("pellora-preview-retire-" + std::to_string(::getpid()));
+    // Not the test desktop's web-view folder ("pellora-preview-retire-<pid>"), which its web
+    // processes still write to while this one is removed.
+    root_ = fs::temp_directory_path() / ("pellora-retire-notes-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_);
     store_ = storage::Storage::open(root_, false);
@@ -55,12 +57,12 @@ class Retire : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(desk_.start("preview-retire"));
     Hooks hooks;
     hooks.create_window = [this] {
-      native::WindowSpec spec;
-      spec.label = "preview";
-      spec.route = "index.html?window=preview";
-      spec.floating = true;
-      spec.min_width = spec.min_height = 1;
-      return desk_.desktop->create_window(spec);
+      native::WindowSpec window;
+      window.label = "preview";
+      window.route = "index.html?window=preview";
+      window.floating = true;
+      window.min_width = window.min_height = 1;
+      return desk_.desktop->create_window(window);
     };
     preview_ = std::make_unique<Preview>(*desk_.desktop, *store_, *lease_, pool_, std::move(hooks),
                                          std::chrono::milliseconds(0));

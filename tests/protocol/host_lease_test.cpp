@@ -1,6 +1,7 @@
 #include "protocol/host_lease.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,11 @@ TEST(HostLease, ALeaseInThisProcessExcludesAnother) {
   pellora::testing::TempDir data;
   auto held = HostLease::acquire(data / "nested" / "root", [] {});
   ASSERT_TRUE(held);
+  for (const auto& made : {data / "nested", data / "nested" / "root"}) {
+    struct stat st{};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made << " is made private";
+  }
   EXPECT_FALSE(HostLease::acquire(data / "nested" / "root", [] {}));
   EXPECT_FALSE(held->endpoint()->closed());
   held->stop_listening();

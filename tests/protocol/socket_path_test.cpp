@@ -22,6 +22,11 @@ TEST(SocketPath, NamesTheDirectoryNotThePath) {
   struct stat st{};
   ASSERT_EQ(::stat(sockets.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // Whatever the umask, every folder the companion makes for the data is private.
+  for (const auto& made : {tmp / "home", tmp / "home" / "Pellora", data}) {
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
 
   stdfs::create_directory_symlink(data, tmp / "alias");
   EXPECT_EQ(address_in(sockets, tmp / "alias", "production").value(), *first);
