@@ -33,13 +33,13 @@ constexpr int kReloadsAfterProcessEnd = 3;
 const char* ending_reason(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
     case WEBKIT_WEB_PROCESS_CRASHED:
-      return "崩溃";
+      return "it crashed";
     case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
-      return "超出内存限制";
+      return "it went over its memory limit";
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
-      return "被程序结束";
+      return "the program ended it";
   }
-  return "原因不明";
+  return "for no reason given";
 }
 
 void on_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
@@ -47,8 +47,8 @@ void on_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason rea
   auto* s = static_cast<Signals*>(data);
   bool reload = reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API &&
                 s->reloads_after_end < kReloadsAfterProcessEnd;
-  std::fprintf(stderr, "pellora: 窗口 %s 的网页进程已结束（%s）%s\n", s->window->label.c_str(),
-               ending_reason(reason), reload ? "，重新载入" : "");
+  std::fprintf(stderr, "pellora: the web process of window %s ended (%s)%s\n",
+               s->window->label.c_str(), ending_reason(reason), reload ? "; loading it again" : "");
   if (!reload)
     return;
   ++s->reloads_after_end;
