@@ -2,6 +2,8 @@
 // map entry lives from creation until GTK destroys the window.
 #include <cairo.h>
 
+#include <cstdio>
+
 #include "base/json.h"
 #include "native/desktop_state.h"
 #include "native/hidden_pages.h"
@@ -20,7 +22,38 @@ Rect frame_of(GtkWidget* widget) {
 struct Signals {
   Desktop::State* state;
   Window* window;
+  int reloads_after_end = 0;
 };
+
+// A web process that ends under a page would leave its window blank and deaf to commands; the
+// page keeps its state in the store, so loading it again brings it back. A page whose process
+// keeps ending is left alone after a few tries rather than restarted without end.
+constexpr int kReloadsAfterProcessEnd = 3;
+
+const char* ending_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "it crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "it went over its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "the program ended it";
+  }
+  return "for no reason given";
+}
+
+void on_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                      gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  bool reload = reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API &&
+                s->reloads_after_end < kReloadsAfterProcessEnd;
+  std::fprintf(stderr, "pellora: the web process of window %s ended (%s)%s\n",
+               s->window->label.c_str(), ending_reason(reason), reload ? "; loading it again" : "");
+  if (!reload)
+    return;
+  ++s->reloads_after_end;
+  webkit_web_view_reload(view);
+}
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* s = static_cast<Signals*>(data);
@@ -257,6 +290,7 @@ Status Desktop::create_window(const WindowSpec& window_spec) {
   g_signal_connect(window->view, "button-press-event", G_CALLBACK(on_press), signals);
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide), signals);
   g_signal_connect(window->view, "create", G_CALLBACK(refuse_new_window), signals);
+  g_signal_connect(window->view, "web-process-terminated", G_CALLBACK(on_process_ended), signals);
 
   gtk_widget_realize(window->window);
   window->last = frame_of(window->window);

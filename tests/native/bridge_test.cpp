@@ -2,14 +2,18 @@
 #include <arpa/inet.h>
 #include <glib.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "display.h"
@@ -43,6 +47,26 @@ struct Listener {
     return client >= 0;
   }
 };
+
+// Ends this process's web content processes as a crash would; false when none was running.
+bool kill_web_processes() {
+  bool killed = false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.find(") ") == std::string::npos)
+      continue;
+    std::string name = line.substr(line.find('(') + 1, line.rfind(')') - line.find('(') - 1);
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && name.starts_with("WebKitWebProces")) {
+      killed = ::kill(std::stoi(entry.path().filename().string()), SIGKILL) == 0 || killed;
+    }
+  }
+  return killed;
+}
 
 json::Value field(const json::Value& v, std::string_view key) {
   const json::Value* f = v.find(key);
@@ -139,6 +163,13 @@ TEST(Bridge, PagesReachOnlyTheirGrantsAndNothingOutside) {
       [&] { return std::find(navigations.begin(), navigations.end(), away) != navigations.end(); },
       std::chrono::seconds(30)));
   EXPECT_FALSE(listener.contacted());
+
+  // The pages' process dies: each page is loaded again and runs as before.
+  ASSERT_TRUE(kill_web_processes());
+  ASSERT_TRUE(pump_until([&] { return running.size() >= 4; }, std::chrono::seconds(60)))
+      << "both pages run again";
+  EXPECT_EQ(std::count(running.begin(), running.end(), "main"), 2);
+  EXPECT_EQ(std::count(running.begin(), running.end(), "settings"), 2);
   desktop->reset();
   pool.shutdown();
   std::filesystem::remove_all(data);
