@@ -366,6 +366,21 @@ describe("clipboard window", { skip }, () => {
       await pastedIn(frontWindow, front, "");
     });
 
+    test("an Enter released only after the paste took the focus leaves the next Enter working", async () => {
+      await copied("released elsewhere 己");
+      await focusWindow(rig.display, frontWindow);
+      const before = (await typedIn(frontWindow, front)) ?? "";
+      for (const pasted of [1, 2]) {
+        await focusWindow(rig.display, frontWindow);
+        await open();
+        // The key comes up in the target window, as a person's slower release does.
+        await check("xdotool", ["keydown", "Return"], { env: rig.display.env });
+        await closed();
+        await check("xdotool", ["keyup", "Return"], { env: rig.display.env });
+        await pastedIn(frontWindow, front, before + "released elsewhere 己".repeat(pasted));
+      }
+    });
+
     test("a use that fails keeps the window open with its message, and the next use works", async () => {
       await copied("still pastes 丁");
       await copied("loses its bytes 戊");
