@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 import type { WebDriver } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { saveTheme } from "./lib/appearance.ts";
@@ -135,6 +135,15 @@ describe("clipboard window", { skip }, () => {
     );
   const closed = () =>
     waitFor("the window to go away", async () => (await clipboardBox(app)) === undefined);
+  // A test that fails with the window open leaves its session open, and the next hot key would
+  // close that session instead of opening one: whatever a test left open is closed after it.
+  afterEach(async () => {
+    await app.driver.switchTo().window(clip);
+    const ready = await callHost(app.driver, "clipboard_ready");
+    const open = JSON.parse(ready.text) as { session: number } | null;
+    if (open) await callHost(app.driver, "clipboard_close", { session: open.session });
+    await closed();
+  });
 
   test("the hot key opens the newest entries with the first one selected", async () => {
     const state = await open();
@@ -147,9 +156,12 @@ describe("clipboard window", { skip }, () => {
     const box = await clipboardBox(app);
     assert.ok(box && box.width === 372, JSON.stringify(box));
     await screenshot(rig.display, "clipboard-dark-open");
+    await key(rig.display, "Escape");
+    await closed();
   });
 
   test("arrows move the selection and Escape closes the window", async () => {
+    await open();
     await key(rig.display, "Down", "Down");
     const moved = await waitFor("the focus two rows down", async () => {
       const state = await panel(app.driver);
