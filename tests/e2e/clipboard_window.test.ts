@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 import type { WebDriver } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { saveTheme } from "./lib/appearance.ts";
@@ -142,6 +142,15 @@ describe("clipboard window", { skip }, () => {
       app.driver.executeScript(`return !document.querySelector(".clipboard-panel.visible");`),
     );
   };
+  // A test that fails with the window open leaves its session open, and the next hot key would
+  // close that session instead of opening one: whatever a test left open is closed after it.
+  afterEach(async () => {
+    await app.driver.switchTo().window(clip);
+    const ready = await callHost(app.driver, "clipboard_ready");
+    const open = JSON.parse(ready.text) as { session: number } | null;
+    if (open) await callHost(app.driver, "clipboard_close", { session: open.session });
+    await closed();
+  });
 
   test("the hot key opens the newest entries with the first one selected", async () => {
     const state = await open();
@@ -154,9 +163,12 @@ describe("clipboard window", { skip }, () => {
     const box = await clipboardBox(app);
     assert.ok(box && box.width === 372, JSON.stringify(box));
     await screenshot(rig.display, "clipboard-dark-open");
+    await key(rig.display, "Escape");
+    await closed();
   });
 
   test("arrows move the selection and Escape closes the window", async () => {
+    await open();
     await key(rig.display, "Down", "Down");
     const moved = await waitFor("the focus two rows down", async () => {
       const state = await panel(app.driver);
@@ -371,6 +383,21 @@ describe("clipboard window", { skip }, () => {
       await pastedIn(frontWindow, front, `${before}merge onemerge two`);
       await key(rig.display, "ctrl+a", "BackSpace");
       await pastedIn(frontWindow, front, "");
+    });
+
+    test("an Enter released only after the paste took the focus leaves the next Enter working", async () => {
+      await copied("released elsewhere 己");
+      await focusWindow(rig.display, frontWindow);
+      const before = (await typedIn(frontWindow, front)) ?? "";
+      for (const pasted of [1, 2]) {
+        await focusWindow(rig.display, frontWindow);
+        await open();
+        // The key comes up in the target window, as a person's slower release does.
+        await check("xdotool", ["keydown", "Return"], { env: rig.display.env });
+        await closed();
+        await check("xdotool", ["keyup", "Return"], { env: rig.display.env });
+        await pastedIn(frontWindow, front, before + "released elsewhere 己".repeat(pasted));
+      }
     });
 
     test("a use that fails keeps the window open with its message, and the next use works", async () => {

@@ -9,6 +9,7 @@ const context: KeyContext = {
   onButton: false,
   composing: false,
   sinceComposition: 1000,
+  held: false,
 };
 const press = (init: KeyboardEventInit, c: Partial<KeyContext> = {}) =>
   keyAction(new KeyboardEvent("keydown", init), { ...context, ...c });
@@ -45,12 +46,24 @@ describe("keys", () => {
   it("ignores composition, repeats and Alt, and swallows keys while busy", () => {
     expect(press({ key: "Enter" }, { composing: true })).toBeNull();
     expect(press({ key: "Enter" }, { sinceComposition: 20 })).toBeNull();
-    expect(press({ key: "Enter", repeat: true })).toBeNull();
+    expect(press({ key: "Enter", repeat: true }, { held: true })).toBeNull();
     expect(press({ key: "Enter", altKey: true })).toBeNull();
     expect(press({ key: "Enter" }, { onButton: true })).toBeNull();
     expect(press({ key: "Enter" }, { busy: true })).toEqual({ kind: "swallow" });
     expect(press({ key: "Escape" }, { busy: true })).toEqual({ kind: "escape" });
     expect(press({ key: "End" }, { queryEmpty: false })).toBeNull();
     expect(press({ key: "x" }, { inSearch: false })).toEqual({ kind: "type" });
+  });
+
+  it("takes a press called a repeat as a first press when the key was not held here", () => {
+    // The release of the Enter that pasted went to the target window.
+    expect(press({ key: "Enter", repeat: true })).toEqual({ kind: "use", mode: "paste" });
+    expect(press({ key: "2", code: "Digit2", ctrlKey: true, repeat: true })).toEqual({
+      kind: "row",
+      index: 1,
+    });
+    expect(
+      press({ key: "2", code: "Digit2", ctrlKey: true, repeat: true }, { held: true }),
+    ).toBeNull();
   });
 });

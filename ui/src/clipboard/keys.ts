@@ -22,6 +22,10 @@ export interface KeyContext {
   onButton: boolean;
   composing: boolean;
   sinceComposition: number; // ms since the last composition ended
+  // This view saw the key go down and not yet come up. A press whose release went to another
+  // window (the paste hides this one at once) leaves the web view calling the key's next press
+  // a repeat; only a key held here repeats.
+  held: boolean;
 }
 
 const COMPOSITION_GRACE_MS = 80;
@@ -33,7 +37,7 @@ export function keyAction(event: KeyboardEvent, c: KeyContext): KeyAction {
   const mod = isPrimaryShortcut(event);
   if (event.key === "Escape") return settling ? null : { kind: "escape" };
   if (c.busy) return { kind: "swallow" };
-  const once = !event.repeat && !event.altKey;
+  const once = !(event.repeat && c.held) && !event.altKey;
   if (event.key === "Enter" && !event.ctrlKey && !event.metaKey) {
     if (settling || !once) return null;
     return { kind: "use", mode: event.shiftKey ? "plain" : "paste" };
