@@ -11,7 +11,7 @@ import { clickAt, key, typeText } from "./lib/input.ts";
 import { freePort } from "./lib/pellora.ts";
 import { buildProbe } from "./lib/probe.ts";
 import { alive, descendants, type ProcEntry } from "./lib/processes.ts";
-import { Rig } from "./lib/rig.ts";
+import { mountsBelow, Rig } from "./lib/rig.ts";
 import { colourCount, pngSize, screenshot, windowShot } from "./lib/shots.ts";
 import { waitFor } from "./lib/wait.ts";
 import { findWindows, geometry, property, waitForWindow } from "./lib/x11.ts";
@@ -96,6 +96,25 @@ describe("rig", () => {
         [],
       );
       assert.deepEqual(await findWindows(rig.display, { pid }), []);
+    });
+  });
+
+  describe("a GIO program", () => {
+    let rig: Rig;
+    after(() => rig?.stop());
+
+    // With gvfs installed, a remote address would start its daemon on the session's bus, and
+    // that daemon a FUSE mount inside the runtime folder.
+    test("starts no remote file system daemon and mounts nothing in the rig", async () => {
+      rig = await Rig.start();
+      const shell = rig.launch("sh", ["-c", "gio info trash:/// ; echo asked; sleep 60"]);
+      await waitFor("gio to be answered", () => shell.output().includes("asked"));
+      const family = descendants(shell.session.pid).map((p) => p.comm);
+      assert.deepEqual(
+        family.filter((comm) => comm.startsWith("gvfs")),
+        [],
+      );
+      assert.deepEqual(mountsBelow(rig.root), []);
     });
   });
 

@@ -53,8 +53,22 @@ async function startServer(procs: Processes): Promise<{ server: Started; name: s
   return { server, name: `:${number}` };
 }
 
+// GIO's remote file systems stay out: with gvfs installed, its daemon would start on the test
+// session's bus and mount a FUSE folder inside the runtime folder, which then can't be removed.
+const localFilesOnly = {
+  GIO_USE_VFS: "local",
+  GIO_USE_VOLUME_MONITOR: "unix",
+  GVFS_DISABLE_FUSE: "1",
+};
+
 export function displayEnv(name: string, base: NodeJS.ProcessEnv = process.env): NodeJS.ProcessEnv {
-  const env: NodeJS.ProcessEnv = { ...base, DISPLAY: name, NO_AT_BRIDGE: "1", GTK_A11Y: "none" };
+  const env: NodeJS.ProcessEnv = {
+    ...base,
+    ...localFilesOnly,
+    DISPLAY: name,
+    NO_AT_BRIDGE: "1",
+    GTK_A11Y: "none",
+  };
   delete env.WAYLAND_DISPLAY;
   delete env.DBUS_SESSION_BUS_ADDRESS;
   delete env.XAUTHORITY;

@@ -1,10 +1,11 @@
 // One test's world: a private display (with or without a compositor), a private HOME and
 // runtime folder, and the processes started in it. stop() ends every one of them, by pid, and
 // removes the folders; call it from an after() hook so that it runs on failure and timeout too.
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startDisplay, stopDisplay, type Display } from "./display.ts";
+import { run } from "./exec.ts";
 import { Processes } from "./processes.ts";
 import { underBus, type BusProgram } from "./session.ts";
 
@@ -69,7 +70,41 @@ export class Rig {
     }
     await stopDisplay(this.procs, this.display).catch((error: unknown) => errors.push(error));
     await this.procs.stopAll().catch((error: unknown) => errors.push(error));
-    if (!process.env.PELLORA_E2E_KEEP) rmSync(this.root, { recursive: true, force: true });
+    if (!process.env.PELLORA_E2E_KEEP) {
+      await unmountBelow(this.root).catch((error: unknown) => errors.push(error));
+      rmSync(this.root, { recursive: true, force: true });
+    }
     if (errors.length > 0) throw errors[0];
+  }
+}
+
+// Mount points at or below folder, deepest first, from the kernel's table (which escapes
+// spaces and other separators as octal).
+export function mountsBelow(folder: string): string[] {
+  const points = readFileSync("/proc/self/mountinfo", "utf8")
+    .split("\n")
+    .map((line) => line.split(" ")[4])
+    .filter((field): field is string => field !== undefined)
+    .map((field) =>
+      field.replace(/\\([0-7]{3})/g, (_, code: string) => String.fromCharCode(parseInt(code, 8))),
+    )
+    .filter((point) => point === folder || point.startsWith(`${folder}/`));
+  return points.sort((a, b) => b.length - a.length);
+}
+
+// Anything that a program of the session mounted inside the rig's folders (a FUSE daemon that
+// was started regardless, say) is detached before the folders go, or removing them fails.
+async function unmountBelow(folder: string): Promise<void> {
+  for (const point of mountsBelow(folder)) {
+    const tries: [string, string[]][] = [
+      ["fusermount3", ["-u", "-z", point]],
+      ["fusermount", ["-u", "-z", point]],
+      ["umount", ["-l", point]],
+    ];
+    for (const [command, args] of tries) {
+      const ran = await run(command, args).catch(() => undefined);
+      if (ran?.code === 0) break;
+    }
+    if (mountsBelow(folder).includes(point)) throw new Error(`${point} stays mounted`);
   }
 }
