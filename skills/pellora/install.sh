@@ -1,25 +1,44 @@
 #!/bin/sh
 # Installs or refreshes a Pellora skill into an agent's skill directory.
 #
-#   sh install.sh -Destination DIR -CliPath PATH [-SkillName pellora|pellora-animation]
-#
 # Manages only DIR/SKILL.md and DIR/installation.json. A SKILL.md that this script did not
 # write, or that was changed since, is left alone and reported as a conflict (exit 3).
 set -eu
+
+usage() {
+  cat <<'EOF_USAGE'
+Usage: sh install.sh -Destination DIR -CliPath PATH [-SkillName pellora|pellora-animation]
+
+Installs or refreshes a Pellora skill in an agent's skill directory.
+
+  -Destination DIR   the skill directory the agent loads, as an absolute path
+                     (for example "$HOME/.agent/skills/pellora"); created when missing
+  -CliPath PATH      the pellora-cli of the installed Pellora; a relative path is taken
+                     from the current directory and recorded absolute
+  -SkillName NAME    pellora (the default) or pellora-animation
+  -h, --help         this text
+
+Only DIR/SKILL.md and DIR/installation.json are written. Running it again refreshes the copy
+it wrote; a SKILL.md that was changed or not written by it is kept and reported (exit 3).
+installation.json records the CLI's path and version and the home folder of the user whose
+Pellora it serves. Exit status: 0 installed, 1 missing files, 2 bad arguments, 3 conflict.
+EOF_USAGE
+}
 
 destination=""
 cli_path=""
 skill="pellora"
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h|--help|-Help) usage; exit 0 ;;
     -Destination) destination="${2:?-Destination needs a directory}"; shift 2 ;;
     -CliPath) cli_path="${2:?-CliPath needs a path}"; shift 2 ;;
     -SkillName) skill="${2:?-SkillName needs a name}"; shift 2 ;;
-    *) echo "install.sh: unknown argument: $1" >&2; exit 2 ;;
+    *) echo "install.sh: unknown argument: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
-[ -n "$destination" ] || { echo "install.sh: -Destination is required" >&2; exit 2; }
-[ -n "$cli_path" ] || { echo "install.sh: -CliPath is required" >&2; exit 2; }
+[ -n "$destination" ] || { echo "install.sh: -Destination is required (see --help)" >&2; exit 2; }
+[ -n "$cli_path" ] || { echo "install.sh: -CliPath is required (see --help)" >&2; exit 2; }
 case "$skill" in
   pellora|pellora-animation) ;;
   *) echo "install.sh: unknown skill: $skill" >&2; exit 2 ;;
@@ -43,7 +62,30 @@ done
 skills=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)
 source_file="$skills/$skill/SKILL.md"
 [ -f "$source_file" ] || { echo "install.sh: missing $source_file" >&2; exit 1; }
-[ -x "$cli_path" ] || { echo "install.sh: no executable at $cli_path" >&2; exit 1; }
+case "$cli_path" in
+  "~"*) echo "install.sh: -CliPath must not start with ~; give the full path" >&2; exit 2 ;;
+esac
+[ -x "$cli_path" ] && [ ! -d "$cli_path" ] ||
+  { echo "install.sh: no executable at $cli_path" >&2; exit 1; }
+# The record is read from wherever the agent's shell happens to be: keep the path absolute.
+cli_dir=$(CDPATH= cd -- "$(dirname -- "$cli_path")" && pwd)
+cli_path="$cli_dir/$(basename -- "$cli_path")"
+
+# Pellora keeps its notes below the home folder of the user it runs for. An agent may run
+# with a HOME of its own, where the CLI would start a second, empty Pellora; the user
+# database names the real one.
+home=""
+if command -v getent >/dev/null 2>&1; then
+  home=$(getent passwd "$(id -u)" | cut -d: -f6)
+fi
+[ -n "$home" ] || home="${HOME:-}"
+case "$home" in
+  /*) ;;
+  *) echo "install.sh: cannot tell the user's home folder" >&2; exit 1 ;;
+esac
+case "$home" in
+  *[[:cntrl:]]*) echo "install.sh: paths must not contain control characters" >&2; exit 2 ;;
+esac
 
 digest() {
   if command -v sha256sum >/dev/null 2>&1; then
@@ -92,6 +134,7 @@ tmp="$destination/.installation.json.$$"
 {
   printf '{"installer":"pellora-skill-installer","skill":%s,' "$(json_string "$skill")"
   printf '"cliPath":%s,"cliVersion":%s,' "$(json_string "$cli_path")" "$(json_string "$version")"
+  printf '"home":%s,' "$(json_string "$home")"
   printf '"source":%s,"sha256":"%s"}\n' "$(json_string "$source_file")" "$wanted"
 } >"$tmp"
 mv -f "$tmp" "$record"

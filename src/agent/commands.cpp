@@ -45,7 +45,7 @@ Result<std::filesystem::path> executable() {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error)
-    return fail(protocol::SysError{error.value(), {}}.message());
+    return fail("无法定位 Pellora 程序：" + protocol::SysError{error.value(), {}}.message());
   return self;
 }
 

@@ -1,5 +1,10 @@
 #include "cli/run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <thread>
 
@@ -43,8 +48,33 @@ Result<std::filesystem::path> own_directory_application() {
   return self.parent_path() / "pellora";
 }
 
+// What an application that ended during start-up wrote in logs/startup-error.txt, when it
+// wrote it after `launched_at`; an older file belongs to an earlier start.
+std::string startup_error(const std::filesystem::path& data_dir,
+                          std::chrono::system_clock::time_point launched_at) {
+  constexpr std::size_t kMaxReason = 4096;
+  auto path = data_dir / "logs" / "startup-error.txt";
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info{};
+  if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return {};
+  auto written = std::chrono::system_clock::time_point(
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+  // File times lag the clock by a tick; a second covers it and still tells starts apart.
+  if (written + std::chrono::seconds(1) < launched_at)
+    return {};
+  std::string reason(kMaxReason, '\0');
+  ssize_t n = ::read(file.get(), reason.data(), reason.size());
+  reason.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+    reason.pop_back();
+  return reason;
+}
+
 // Connects, starting the application once when nobody answers; a connected stream or the
-// local failure to answer with.
+// local failure to answer with. An application that this run started and that ends with a
+// failure before it answers is reported at once, with the reason it wrote, instead of being
+// waited for until the deadline.
 struct Connector {
   const Cli& cli;
   const Places& places;
@@ -52,6 +82,8 @@ struct Connector {
   Clock::time_point deadline;
   bool launched = false;
   UniqueFd launch_lock;
+  pid_t child = -1;
+  std::chrono::system_clock::time_point launched_at;
 
   std::expected<UniqueFd, RunResult> connect() {
     for (;;) {
@@ -72,6 +104,8 @@ struct Connector {
         if (!*step)
           gave_up = "Application is starting or closing; retry later";
       }
+      if (auto failed = failed_start())
+        return std::unexpected(std::move(*failed));
       if (Clock::now() >= deadline)
         return std::unexpected(local("unavailable", gave_up));
       std::this_thread::sleep_for(std::min<Clock::duration>(kPoll, deadline - Clock::now()));
@@ -93,10 +127,32 @@ struct Connector {
                                           : own_directory_application();
     if (!application)
       return std::unexpected(local("unavailable", application.error()));
-    if (auto started = transport::unix::launch_host(*application); !started)
+    launched_at = std::chrono::system_clock::now();
+    auto started = transport::unix::launch_host(*application);
+    if (!started)
       return std::unexpected(local("unavailable", started.error().message()));
+    child = *started;
     launched = true;
     return true;
+  }
+
+  // The failure to answer with once the started application has ended unsuccessfully. One
+  // that ends with 0 handed over to an instance that is starting (a second instance ends
+  // quietly), so the wait goes on.
+  std::optional<RunResult> failed_start() {
+    if (child <= 0)
+      return std::nullopt;
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) != child)
+      return std::nullopt;
+    child = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      return std::nullopt;
+    std::string reason = startup_error(places.data_dir, launched_at);
+    if (reason.empty())
+      reason = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                 : "signal " + std::to_string(WTERMSIG(status));
+    return local("unavailable", "Application failed to start: " + reason);
   }
 };
 

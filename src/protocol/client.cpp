@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,7 +89,7 @@ bool busy(const SysError& error) {
   return error.code == EAGAIN || error.code == EWOULDBLOCK;
 }
 
-SysResult<void> launch_host(const std::filesystem::path& executable) {
+SysResult<pid_t> launch_host(const std::filesystem::path& executable) {
   std::vector<int> inherited = open_descriptors();
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0)
@@ -128,9 +129,12 @@ SysResult<void> launch_host(const std::filesystem::path& executable) {
     n = ::read(report[0], &error, sizeof error);
   } while (n < 0 && errno == EINTR);
   ::close(report[0]);
-  if (n == static_cast<ssize_t>(sizeof error))
+  if (n == static_cast<ssize_t>(sizeof error)) {
+    int status = 0;
+    (void)::waitpid(pid, &status, 0);  // it has already failed its exec and exits at once
     return sys_error(error);
-  return {};
+  }
+  return pid;
 }
 
 }  // namespace unix

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <sys/types.h>
+
 #include "base/unique_fd.h"
 #include "protocol/frame.h"
 #include "protocol/sys_error.h"
@@ -20,8 +22,9 @@ SysResult<UniqueFd> connect(const std::filesystem::path& path, Deadline deadline
 // start the application.
 bool busy(const SysError& error);
 // Starts `executable` with "--agent-start" as a detached process in a new session, with the
-// null device for its standard streams and no other inherited descriptor; never waited for.
-SysResult<void> launch_host(const std::filesystem::path& executable);
+// null device for its standard streams and no other inherited descriptor. Answers the child's
+// pid, which the caller may poll (never block on) to notice a start that failed.
+SysResult<pid_t> launch_host(const std::filesystem::path& executable);
 
 }  // namespace unix
 

@@ -18,7 +18,8 @@ constexpr std::string_view kTerminal = "本机终端";
 constexpr std::string_view kPathAdvice =
     "请使用绝对路径或双引号内的 \"$HOME/...\"，避免用单引号包裹 ~。";
 constexpr std::string_view kHeading = "\n## 原系列绘图提示词";
-constexpr std::string_view kNotText = "Skill file is not valid UTF-8 text";
+constexpr std::string_view kNotText = "技能文件不是有效的 UTF-8 文本";
+constexpr std::string_view kUnreadable = "无法读取技能文件：";
 
 // Unicode White_Space, as UTF-8.
 constexpr std::string_view kSpaces[] = {
@@ -46,7 +47,7 @@ std::string_view trim(std::string_view text) {
 Result<std::string> read_text(const fs::path& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd)
-    return fail(SysError{errno, {}}.message());
+    return fail(std::string(kUnreadable) + SysError{errno, {}}.message());
   std::string text;
   char buffer[16384];
   for (;;) {
@@ -54,7 +55,7 @@ Result<std::string> read_text(const fs::path& path) {
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      return fail(SysError{errno, {}}.message());
+      return fail(std::string(kUnreadable) + SysError{errno, {}}.message());
     if (n == 0)
       break;
     text.append(buffer, static_cast<std::size_t>(n));

@@ -1,7 +1,8 @@
 // A small stand-in application for the companion's tests: started as "pellora --agent-start",
 // it takes the host lease, serves the agent socket with the real host half and answers every
 // request with FIXTURE_REPLY (an outcome) or with the operation it received. FIXTURE_MODE
-// "protocol2" answers the hello with another protocol; "drop" closes after reading a request.
+// "protocol2" answers the hello with another protocol; "drop" closes after reading a request;
+// "fail" writes logs/startup-error.txt and exits 1, "crash" aborts, both before listening.
 // It records each start in "launches" and its pid in "fixture.pid", and ends after 20 s idle.
 #include <poll.h>
 #include <sys/socket.h>
@@ -63,6 +64,15 @@ int main(int argc, char** argv) {
   bool own_session = ::getsid(0) == ::getpid();
   auto base = protocol::data_base();
   auto root = protocol::runtime::data_root(*base, protocol::runtime::Profile::production, {});
+  std::string mode = env("FIXTURE_MODE");
+  if (mode == "fail" || mode == "crash") {  // a desktop that cannot start, as the real one
+    std::ofstream(*root / "launches", std::ios::app) << "launch\n";
+    if (mode == "crash")
+      std::abort();
+    std::filesystem::create_directories(*root / "logs");
+    std::ofstream(*root / "logs/startup-error.txt") << "无法连接到显示服务器";
+    return 1;
+  }
   auto lease = protocol::transport::HostLease::acquire(*root);
   if (!lease)
     return 1;
@@ -95,7 +105,6 @@ int main(int argc, char** argv) {
                                {"text", "a\nb"}};
     return protocol::Outcome::ok("read", std::move(data));
   };
-  std::string mode = env("FIXTURE_MODE");
   // SIGTERM from the test ends the loop, so that the listener removes its socket file.
   struct sigaction on_term{};
   on_term.sa_handler = [](int) { ending = 1; };

@@ -1,6 +1,8 @@
 // The skill install script: it manages SKILL.md and installation.json only, refreshes its own
 // copy and keeps a file that the user changed.
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,11 +25,14 @@ struct Skills {
   Skills() { fs::copy(PELLORA_SKILLS_PATH, root / "skills", fs::copy_options::recursive); }
   int install(const std::string& skill = "pellora") const { return install_into(target, skill); }
   // Run from inside the copy, so that a relative destination could only land there.
-  int install_into(const fs::path& destination, const std::string& skill = "pellora") const {
+  int install_into(const fs::path& destination, const std::string& skill = "pellora",
+                   const std::string& cli = PELLORA_CLI_PATH) const {
+    return script("-Destination '" + destination.string() + "' -CliPath '" + cli + "' -SkillName " +
+                  skill + " >/dev/null 2>&1");
+  }
+  int script(const std::string& arguments) const {
     std::string command = "cd '" + root.path().string() + "' && sh '" +
-                          (root / "skills/pellora/install.sh").string() + "' -Destination '" +
-                          destination.string() + "' -CliPath '" + PELLORA_CLI_PATH +
-                          "' -SkillName " + skill + " >/dev/null 2>&1";
+                          (root / "skills/pellora/install.sh").string() + "' " + arguments;
     return WEXITSTATUS(std::system(command.c_str()));
   }
   std::string shipped(const std::string& skill = "pellora") const {
@@ -81,6 +86,28 @@ TEST(InstallScript, RefusesPathsItCouldNotRecordAsJson) {
     EXPECT_EQ(skills.install_into(destination), 2) << name;
     EXPECT_FALSE(fs::exists(destination)) << name;
   }
+}
+
+// The record is read by an agent from any folder and under a HOME of its own: the CLI's path is
+// absolute and the user's home folder is the one of the user database.
+TEST(InstallScript, RecordsAnAbsoluteCliAndTheUsersHome) {
+  Skills skills;
+  fs::copy_file(PELLORA_CLI_PATH, skills.root / "pellora-cli");
+  ASSERT_EQ(skills.script("-Destination '" + skills.target.string() +
+                          "' -CliPath ./pellora-cli >/dev/null 2>&1"),
+            0);
+  auto record = read_file(skills.target / "installation.json");
+  EXPECT_NE(record.find("\"cliPath\":\"" + (skills.root / "pellora-cli").string() + "\""),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find(std::string("\"home\":\"") + ::getpwuid(::getuid())->pw_dir + "\""),
+            std::string::npos)
+      << record;
+
+  EXPECT_EQ(skills.script("--help | grep -q '^Usage: sh install.sh -Destination DIR'"), 0);
+  EXPECT_EQ(skills.script("-Destination '" + skills.target.string() +
+                          "' -CliPath '~/pellora-cli' 2>/dev/null"),
+            2);
 }
 
 TEST(InstallScript, InstallsTheAnimationSkill) {

@@ -167,6 +167,30 @@ TEST(Run, ProtocolMismatchAndDroppedConnections) {
   EXPECT_EQ(response.find("requestId")->as_string().size(), std::string("fixture:").size() + 36);
 }
 
+// A start that fails is answered as soon as the application has ended, with the reason it
+// wrote, or how it ended; never as a timeout to be retried.
+TEST(Run, AFailedStartIsReportedWithItsReason) {
+  struct Case {
+    const char* mode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"FIXTURE_MODE=fail", "Application failed to start: 无法连接到显示服务器"},
+      {"FIXTURE_MODE=crash", "Application failed to start: signal 6"},
+  };
+  for (const auto& c : cases) {
+    Install install({c.mode});
+    auto ran = install.run({"status"});
+    EXPECT_EQ(ran.status, 2) << c.mode;
+    auto response = response_of(ran.out);
+    const json::Value* error = response.find("error");
+    ASSERT_NE(error, nullptr) << ran.out;
+    EXPECT_EQ(error->find("category")->as_string(), "unavailable");
+    EXPECT_EQ(error->find("message")->as_string(), c.message);
+    EXPECT_EQ(install.launches(), 1);
+  }
+}
+
 TEST(Run, RetriesNeverStartTheApplicationAndAnswerUnknown) {
   TempDir data;
   Cli cli;

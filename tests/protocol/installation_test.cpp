@@ -82,7 +82,7 @@ TEST(Installation, Refusals) {
   testing::write_file(layout.bin / "skills/pellora-animation/SKILL.md",
                       "\n## 原系列绘图提示词\n\xff");
   EXPECT_EQ(agent_installation(layout.where(), Bundle::animation).error(),
-            "Skill file is not valid UTF-8 text");
+            "技能文件不是有效的 UTF-8 文本");
   EXPECT_TRUE(agent_installation(layout.where(), Bundle::main));
   Layout bundled("Pellora.app/Contents/MacOS");
   EXPECT_EQ(agent_installation(bundled.where(), Bundle::main).error(), "no shell");

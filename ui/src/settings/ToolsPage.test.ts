@@ -1,0 +1,54 @@
+import { flushSync, mount, unmount } from "svelte";
+import { afterEach, expect, it, vi } from "vitest";
+import { fakeHost, HostFailure } from "../bridge/test-host";
+import ToolsPage from "./ToolsPage.svelte";
+
+const COPY_FAILED = "未能复制安装提示词，请重试；若仍失败，请重新安装 Pellora。";
+
+let component: ReturnType<typeof mount> | null = null;
+afterEach(() => {
+  if (component) unmount(component);
+  component = null;
+  document.body.innerHTML = "";
+  vi.unstubAllGlobals();
+});
+
+function copyButton(): HTMLButtonElement {
+  const row = [...document.querySelectorAll(".settings-row")].find((r) =>
+    r.textContent?.includes("复制 Agent 安装提示词"),
+  );
+  return row!.querySelector("button")!;
+}
+
+it.each([
+  {
+    name: "a refusal of the host keeps its reason",
+    answer: () => {
+      throw new HostFailure("Agent 安装文件不完整，请重新安装 Pellora 后重试。");
+    },
+    write: async () => {},
+    shown: `${COPY_FAILED}Agent 安装文件不完整，请重新安装 Pellora 后重试。`,
+  },
+  {
+    name: "a clipboard that refuses the text shows the plain failure",
+    answer: () => "prompt",
+    write: async () => {
+      throw new DOMException("denied", "NotAllowedError");
+    },
+    shown: COPY_FAILED,
+  },
+])("$name", async ({ answer, write, shown }) => {
+  fakeHost({
+    agent_installation: answer,
+    link_status: () => ({ enabled: true, configurationError: null }),
+  });
+  vi.stubGlobal("navigator", { clipboard: { writeText: write } });
+  component = mount(ToolsPage, { target: document.body });
+  flushSync();
+  copyButton().click();
+  await vi.waitFor(() => expect(document.body.textContent).toContain(COPY_FAILED));
+  const line = [...document.querySelectorAll("*")].find(
+    (e) => e.children.length === 0 && e.textContent?.startsWith(COPY_FAILED),
+  );
+  expect(line?.textContent).toBe(shown);
+});
