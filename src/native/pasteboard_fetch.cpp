@@ -152,16 +152,26 @@ Result<std::vector<Offer>> read_offer(Reader& reader, bool files_only) {
     if (offers.back().bytes == "secret")
       return offers;
   }
+  // A list of web links is no file list: like a reader of plain text elsewhere, we take it as
+  // its addresses, one a line, unless the owner offers a text of its own.
+  std::string links;
   for (std::string_view list : {"text/uri-list", "x-special/gnome-copied-files"}) {
     auto files = listed(reader, *atoms, list);
     if (!files)
       return fail(files.error());
-    if (!*files)
+    std::vector<std::string> urls =
+        *files ? uri_list(**files, list != "text/uri-list") : std::vector<std::string>();
+    if (urls.empty())
       continue;
-    auto urls = uri_list_json(**files, list != "text/uri-list");
-    if (!urls)
+    if (!file_urls(urls)) {
+      for (const std::string& url : urls)
+        links += (links.empty() ? "" : "\n") + url;
+      break;
+    }
+    auto json = file_list_json(urls);
+    if (!json)
       return fail(kFailed);
-    offers.push_back({"public.file-url", std::move(*urls)});
+    offers.push_back({"public.file-url", std::move(*json)});
     break;
   }
   const bool has_file_list = !offers.empty() && offers.back().name == "public.file-url";
@@ -184,6 +194,10 @@ Result<std::vector<Offer>> read_offer(Reader& reader, bool files_only) {
       offers.push_back({std::string(candidate.name), std::move(bytes)});
       taken.push_back(candidate.name);
     }
+    const bool has_text =
+        std::find(taken.begin(), taken.end(), "public.utf8-plain-text") != taken.end();
+    if (!links.empty() && !has_text)
+      offers.push_back({"public.utf8-plain-text", std::move(links)});
   }
   if (files_only && (offers.empty() || offers.back().name != "public.file-url"))
     offers.clear();

@@ -82,9 +82,14 @@ const std::vector<TargetName>& read_targets();
 // The targets under which a stored value is offered, and its bytes for each; none for a name
 // that we do not write.
 std::optional<std::vector<std::pair<std::string, std::string>>> offered_as(const Offer& offer);
-// A "text/uri-list" or "x-special/gnome-copied-files" value as the JSON array of its URLs;
-// none for more than 256 URLs or one longer than 32,768 UTF-16 units.
-std::optional<std::string> uri_list_json(std::string_view bytes, bool gnome);
+// The addresses of a "text/uri-list" or "x-special/gnome-copied-files" value, in order, without
+// comment lines, the GNOME list's leading verb, line ends and trailing NUL bytes.
+std::vector<std::string> uri_list(std::string_view bytes, bool gnome);
+// True for a non-empty list of "file:" addresses only; any other address makes the copy a text.
+bool file_urls(const std::vector<std::string>& urls);
+// A file list's value, the JSON array of its URLs; none for no URL, more than 256, or one longer
+// than 32,768 UTF-16 units.
+std::optional<std::string> file_list_json(const std::vector<std::string>& urls);
 // Latin-1 as UTF-8.
 std::string latin1_utf8(std::string_view bytes);
 

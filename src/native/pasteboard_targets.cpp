@@ -1,4 +1,6 @@
 // Stored names and the selection targets that carry them, both ways.
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "base/json.h"
@@ -49,26 +51,43 @@ const std::vector<TargetName>& read_targets() {
   return targets;
 }
 
-std::optional<std::string> uri_list_json(std::string_view bytes, bool gnome) {
+std::vector<std::string> uri_list(std::string_view bytes, bool gnome) {
   std::vector<std::string> urls;
   bool first = true;
   while (!bytes.empty()) {
     std::size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-    if (line.ends_with('\r'))
+    // File managers end the list with CRLF, LF or a NUL byte after the last address.
+    while (line.ends_with('\r') || line.ends_with('\0'))
       line.remove_suffix(1);
     // The first line of a GNOME list says "copy" or "cut".
-    if (std::exchange(first, false) && gnome)
+    if (std::exchange(first, false) && gnome && (line == "copy" || line == "cut"))
       continue;
     if (line.empty() || line.starts_with('#'))
       continue;
-    if (urls.size() == kMaxUrls || utf16_units(line) > kMaxUrlUnits)
-      return std::nullopt;
     urls.emplace_back(line);
   }
-  if (urls.empty())
+  return urls;
+}
+
+bool file_urls(const std::vector<std::string>& urls) {
+  auto is_file = [](const std::string& url) {
+    constexpr std::string_view kScheme = "file:";
+    return url.size() >= kScheme.size() &&
+           std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  return !urls.empty() && std::all_of(urls.begin(), urls.end(), is_file);
+}
+
+std::optional<std::string> file_list_json(const std::vector<std::string>& urls) {
+  if (urls.empty() || urls.size() > kMaxUrls)
     return std::nullopt;
+  for (const std::string& url : urls)
+    if (utf16_units(url) > kMaxUrlUnits)
+      return std::nullopt;
   return json::to_text(urls);
 }
 

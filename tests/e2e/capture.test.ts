@@ -4,10 +4,11 @@
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync, existsSync, chmodSync } from "node:fs";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { saveTheme } from "./lib/appearance.ts";
-import { buildOwner, noisyPng, requestsSeen, xclipCopy } from "./lib/clipboard.ts";
+import { buildOwner, noisyPng, offerCopy, requestsSeen, xclipCopy } from "./lib/clipboard.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { check, run } from "./lib/exec.ts";
 import { focusWindow, key, typeText } from "./lib/input.ts";
@@ -158,6 +159,42 @@ describe("clipboard capture", { skip }, () => {
     await top("the repeat on top", (r) => r.text === "plain words");
     assert.equal((await entries(rig.home)).length, before);
     await screenshot(rig.display, "capture-after-copies");
+  });
+
+  test("a file manager's NUL-ended file lists and a copy of web links are kept", async () => {
+    const files = ["a b.txt", "中文.txt"].map((name) => join(rig.root, name));
+    for (const file of files) writeFileSync(file, file);
+    const urls = files.map((file) => pathToFileURL(file).href);
+    // As a file manager built on libfm offers a copy: both lists end in a NUL byte.
+    const offered = await offerCopy(rig, {
+      "x-special/gnome-copied-files": `copy\n${urls.join("\n")}\0`,
+      "text/uri-list": `${urls.join("\r\n")}\r\n\0`,
+      UTF8_STRING: `${files.join("\n")}\0`,
+    });
+    await top("the file list", (r) => r.kind === "files" && r.text === files.join("\n"));
+    await rig.procs.stop(offered);
+    await offerCopy(rig, { "x-special/gnome-copied-files": `cut\n${urls[1]}\0` });
+    await top("the cut file", (r) => r.kind === "files" && r.text === files[1]);
+
+    const links = ["https://example.com/a", "https://example.org/b?q=1"];
+    await offerCopy(rig, { "text/uri-list": `# two links\r\n${links.join("\r\n")}\r\n` });
+    await top("the links as text", (r) => r.kind === "text" && r.text === links.join("\n"));
+    await offerCopy(rig, { "text/uri-list": `${links[0]}\r\n`, UTF8_STRING: "Example page" });
+    await top("the owner's own text", (r) => r.kind === "text" && r.text === "Example page");
+
+    // One copied link brings up the prompt, as a copied address in a text does.
+    await switchToWindow(app.driver, "main");
+    await offerCopy(rig, { "text/uri-list": "https://prompt.example/page\r\n" });
+    await top("the link", (r) => r.text === "https://prompt.example/page");
+    await waitFor("the prompt for the copied link", async () =>
+      (
+        (await app.driver.executeScript(
+          "return document.querySelector('.link-prompt')?.textContent ?? ''",
+        )) as string
+      ).includes("prompt.example"),
+    );
+    await owning(xclipCopy(rig, "UTF8_STRING", "no link here"));
+    await top("a plain copy after the link", (r) => r.text === "no link here");
   });
 
   test("a copied web link offers to open it, and opens exactly that address", async () => {

@@ -2,12 +2,13 @@
 // program that owns the clipboard and either never answers for its text ("stall") or marks its
 // text as a password manager's secret ("secret"); it prints "request" for each request. Each copier stays in the foreground until
 // another owner takes over, so the rig ends whatever is left by its pid.
-import { writeFileSync } from "node:fs";
+import { existsSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { check } from "./exec.ts";
 import type { Rig } from "./rig.ts";
 import type { Started } from "./processes.ts";
+import { waitFor } from "./wait.ts";
 
 const OWNER_SOURCE = String.raw`#include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -69,7 +70,91 @@ export async function buildOwner(dir: string): Promise<string> {
   return binary;
 }
 
+// An owner of several targets at once, as a file manager or a browser offers a copy: each
+// argument pair is a target and the file that holds its bytes, sent whole (a trailing NUL
+// included). It prints "owner" once it owns the clipboard and "request" for each request.
+const OFFER_SOURCE = String.raw`#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <stdio.h>
+#include <stdlib.h>
+int main(int argc, char **argv) {
+  int n = (argc - 1) / 2;
+  Display *d = XOpenDisplay(NULL);
+  if (!d || n < 1) return 1;
+  Atom *atoms = calloc(n + 1, sizeof(Atom));
+  char **data = calloc(n, sizeof(char *));
+  long *sizes = calloc(n, sizeof(long));
+  for (int i = 0; i < n; i++) {
+    atoms[i + 1] = XInternAtom(d, argv[1 + 2 * i], 0);
+    FILE *f = fopen(argv[2 + 2 * i], "rb");
+    if (!f) return 1;
+    fseek(f, 0, SEEK_END);
+    sizes[i] = ftell(f);
+    rewind(f);
+    data[i] = malloc(sizes[i] + 1);
+    if (fread(data[i], 1, sizes[i], f) != (size_t)sizes[i]) return 1;
+    fclose(f);
+  }
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Atom clip = XInternAtom(d, "CLIPBOARD", 0);
+  atoms[0] = XInternAtom(d, "TARGETS", 0);
+  XSetSelectionOwner(d, clip, w, CurrentTime);
+  XFlush(d);
+  puts("owner");
+  fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == SelectionClear) return 0;
+    if (e.type != SelectionRequest) continue;
+    XSelectionRequestEvent *r = &e.xselectionrequest;
+    puts("request");
+    fflush(stdout);
+    XSelectionEvent a = {0};
+    a.type = SelectionNotify;
+    a.requestor = r->requestor;
+    a.selection = r->selection;
+    a.target = r->target;
+    a.property = None;
+    a.time = r->time;
+    if (r->target == atoms[0]) {
+      XChangeProperty(d, r->requestor, r->property, XA_ATOM, 32, PropModeReplace,
+                      (unsigned char *)atoms, n + 1);
+      a.property = r->property;
+    }
+    for (int i = 0; i < n; i++) {
+      if (r->target != atoms[i + 1]) continue;
+      XChangeProperty(d, r->requestor, r->property, atoms[i + 1], 8, PropModeReplace,
+                      (unsigned char *)data[i], sizes[i]);
+      a.property = r->property;
+    }
+    XSendEvent(d, r->requestor, False, 0, (XEvent *)&a);
+    XFlush(d);
+  }
+}
+`;
+
 let copies = 0;
+
+// Copies the targets' bytes, all offered by one owner; resolves once it owns the clipboard.
+export async function offerCopy(
+  rig: Rig,
+  targets: Record<string, string | Uint8Array>,
+): Promise<Started> {
+  const binary = join(rig.root, "offer");
+  if (!existsSync(binary)) {
+    writeFileSync(join(rig.root, "offer.c"), OFFER_SOURCE);
+    await check("gcc", ["-O1", "-o", binary, join(rig.root, "offer.c"), "-lX11"]);
+  }
+  const args = Object.entries(targets).flatMap(([target, bytes]) => {
+    const file = join(rig.root, `offer-${++copies}`);
+    writeFileSync(file, bytes);
+    return [target, file];
+  });
+  const owner = rig.procs.spawn(`offer ${copies}`, binary, args, { env: rig.env() });
+  await waitFor("the copy's owner to own the clipboard", () => owner.output().includes("owner"));
+  return owner;
+}
 
 // Copies `bytes` as the one target `target`, as xclip offers it.
 // How many requests an owner has seen: xclip counts them in its messages, our owner prints them.
