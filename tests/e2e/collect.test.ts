@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
-import { noisyPng, xclipCopy } from "./lib/clipboard.ts";
+import { noisyPng, offerCopy, xclipCopy } from "./lib/clipboard.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { run } from "./lib/exec.ts";
 import { clickAt, key, typeText } from "./lib/input.ts";
@@ -69,6 +69,41 @@ describe("clipboard into the note", { skip }, () => {
       ),
     );
     await screenshot(rig.display, "collect-pasted-screenshot");
+  });
+
+  test("Ctrl+V of a browser's image copy inserts the picture, or says why not", async () => {
+    const { driver } = app;
+    const pictures = () =>
+      driver.executeScript<number>(
+        "return [...document.querySelectorAll('.note-image img')]" +
+          ".filter((i) => i.complete && i.naturalWidth > 0).length",
+      );
+    const status = () =>
+      driver.executeScript<string>(
+        "return document.querySelector('.note-editor-status')?.textContent ?? ''",
+      );
+    const before = await pictures();
+    // As a browser's "Copy image" offers it: the picture and HTML naming its address.
+    for (const address of ["https://example.com/cat.png", "file:///tmp/cat.png"]) {
+      await offerCopy(rig, {
+        "text/html": `<meta charset="utf-8"><img src="${address}" alt="cat">`,
+        "image/png": noisyPng(240, 160),
+      });
+      const count = await pictures();
+      await key(rig.display, "ctrl+v");
+      await waitFor(`the picture of ${address}`, async () => (await pictures()) === count + 1);
+    }
+    assert.equal(await pictures(), before + 2);
+    await screenshot(rig.display, "collect-pasted-browser-image");
+
+    await offerCopy(rig, {
+      "text/html": '<img src="https://example.com/broken.png">',
+      "image/png": "not a picture",
+    });
+    await key(rig.display, "ctrl+v");
+    await waitFor("the refusal", async () => (await status()).startsWith("未插入内容："));
+    await screenshot(rig.display, "collect-refused-browser-image");
+    assert.equal(await pictures(), before + 2);
   });
 
   test("cut and paste keeps the picture; foreign HTML leaves only clean text", async () => {

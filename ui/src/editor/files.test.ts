@@ -69,6 +69,11 @@ describe("image import", () => {
     // Plain text arrives with empty types but readable data: a normal paste.
     expect(pastedFiles(transfer([], { "text/plain": "hi" }))).toBeNull();
     expect(pastedFiles(transfer(["text/html"], { "text/html": "<b>x</b>" }))).toBeNull();
+    // A browser's image copy: its picture comes from the host; words beside it keep the HTML.
+    const copied = '<meta charset="utf-8"><img src="https://example.com/cat.png" alt="cat">';
+    expect(pastedFiles(transfer(["text/html"], { "text/html": copied }))).toEqual([]);
+    const worded = `<p>a cat ${copied}</p>`;
+    expect(pastedFiles(transfer(["text/html"], { "text/html": worded }))).toBeNull();
   });
 });
 

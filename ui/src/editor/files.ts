@@ -160,14 +160,23 @@ export function transferFiles(transfer: DataTransfer | null): File[] {
   return files;
 }
 
+// HTML that holds pictures and no words: a browser's copy of an image, whose picture itself the
+// web view may keep back.
+function picturesOnly(html: string): boolean {
+  if (!/<img\b/i.test(html)) return false;
+  const body = new DOMParser().parseFromString(html, "text/html").body;
+  return body.querySelector("img") !== null && !body.textContent?.trim();
+}
+
 // The files of a paste that carries some (this window's own copies never count), else null.
 // A paste with no types and no text is a picture or files the web view would not hand over
-// (a screenshot): an empty list, so that the host's pasteboard is asked.
+// (a screenshot), and so is a copied image that comes as its HTML alone: an empty list, so that
+// the host's pasteboard is asked.
 export function pastedFiles(data: DataTransfer | null): File[] | null {
-  if (!data || isOwnCopy(data.getData("text/html"))) return null;
+  const html = data?.getData("text/html") ?? "";
+  if (!data || isOwnCopy(html)) return null;
   const files = transferFiles(data);
   if (files.length > 0 || data.types.includes("Files")) return files;
-  const blank =
-    data.types.length === 0 && !data.getData("text/plain") && !data.getData("text/html");
-  return blank ? [] : null;
+  const blank = data.types.length === 0 && !data.getData("text/plain") && !html;
+  return blank || picturesOnly(html) ? [] : null;
 }

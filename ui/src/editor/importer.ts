@@ -7,6 +7,7 @@ import type { InsertTarget } from "./pages";
 
 export const IMPORT_FAILED = "未插入内容：";
 export const IMAGE_ACCEPT = "image/png,image/jpeg,image/bmp,image/webp";
+export const NOTHING_PASTED = "剪贴板里没有可插入的图片或文件";
 
 export class PageImporter {
   running: { alive: boolean } | null = null;
@@ -26,12 +27,13 @@ export class PageImporter {
   }
 
   // A paste that carries files: the pasteboard's files from the host first, else the pasted
-  // image files themselves.
+  // image files themselves. A paste that turns out to hold neither says so.
   paste(files: File[], target: InsertTarget) {
     return this.start(target, async (run) => {
       const fromHost = await fileModule.pasteFiles();
       if (fromHost || !run.alive) return fromHost;
-      return files.length ? fileModule.importFiles(files, () => run.alive) : null;
+      if (files.length === 0) throw new Error(NOTHING_PASTED);
+      return fileModule.importFiles(files, () => run.alive);
     });
   }
 
