@@ -212,6 +212,8 @@ std::optional<Desktop> Desktop::start(const std::filesystem::path& scratch) {
   return desktop;
 }
 
+// GIO keeps to local files there: gvfs would start its daemons on the bus and mount a FUSE
+// folder that outlives the scratch folder.
 std::vector<std::string> Desktop::env(const std::filesystem::path& home) const {
   return {"PATH=/usr/bin:/bin",
           "HOME=" + home.string(),
@@ -220,6 +222,9 @@ std::vector<std::string> Desktop::env(const std::filesystem::path& home) const {
           "XDG_RUNTIME_DIR=" + (home / "run").string(),
           "NO_AT_BRIDGE=1",
           "GTK_A11Y=none",
+          "GIO_USE_VFS=local",
+          "GIO_USE_VOLUME_MONITOR=unix",
+          "GVFS_DISABLE_FUSE=1",
           "LANG=C.UTF-8"};
 }
 
