@@ -513,6 +513,35 @@ describe("clipboard window", { skip }, () => {
     await closed();
   });
 
+  test("the drag strip moves the window, which stays open", async () => {
+    await open();
+    const start = await clipboardBox(app);
+    assert.ok(start);
+    const strip = await app.driver.findElement({ css: ".drag-strip" }).getRect();
+    const from = [start.x + strip.x + strip.width / 2, start.y + strip.y + strip.height / 2];
+    const pointer = (...args: string[]) => check("xdotool", args, { env: rig.display.env });
+    await pointer("mousemove", "--sync", ...from.map((v) => String(Math.round(v))));
+    await pointer("mousedown", "1");
+    // The window manager takes over after the press, so the pointer keeps stepping.
+    let step = 0;
+    const moved = await waitFor("the window to follow the pointer", async () => {
+      step += 1;
+      const to = [from[0]! - 120 - (step % 2), from[1]! + 90];
+      await pointer("mousemove", "--sync", ...to.map((v) => String(Math.round(v))));
+      const box = await clipboardBox(app);
+      return box && box.x <= start.x - 100 && box.y >= start.y + 70 ? box : undefined;
+    });
+    await pointer("mouseup", "1");
+    await screenshot(rig.display, "clipboard-dragged");
+    assert.equal((await panel(app.driver)).visible, true);
+    assert.deepEqual(
+      [(await clipboardBox(app))?.x, (await clipboardBox(app))?.y],
+      [moved.x, moved.y],
+    );
+    await key(rig.display, "Escape");
+    await closed();
+  });
+
   test("a click outside the application closes the window", async () => {
     await open();
     const box = await clipboardBox(app);

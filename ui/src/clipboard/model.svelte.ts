@@ -303,6 +303,22 @@ export class ClipboardModel {
     }, SEARCH_DELAY_MS);
   }
 
+  // The field's text as typed: an input method's text still being composed is no query yet.
+  input(value: string, composing: boolean): void {
+    if (!composing && !this.composing) this.setQuery(value);
+  }
+
+  startComposition(): void {
+    this.composing = true;
+  }
+
+  // The composed text is committed: it becomes the query.
+  endComposition(value: string, now: number = performance.now()): void {
+    this.composing = false;
+    this.compositionEnd = now;
+    if (value !== this.query) this.setQuery(value);
+  }
+
   retry(): void {
     if (this.opened) void this.list(this.session, true);
   }

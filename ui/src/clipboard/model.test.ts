@@ -91,6 +91,30 @@ describe("sessions", () => {
 });
 
 describe("search and use", () => {
+  it("an input method's uncommitted text filters nothing; the committed text does", async () => {
+    const h = host();
+    const model = new ClipboardModel(hooks());
+    await model.start();
+    h.emit("clipboard-show", { session: 1, advance: 0 });
+    await until(() => model.visible);
+    vi.useFakeTimers();
+    model.startComposition();
+    model.input("n", true);
+    model.input("ni", false); // an input event that doesn't say it composes, between the two
+    await vi.advanceTimersByTimeAsync(200);
+    expect(model.query).toBe("");
+    model.endComposition("你");
+    model.input("你", false);
+    await vi.advanceTimersByTimeAsync(65);
+    vi.useRealTimers();
+    await until(() => model.listedQuery === "你");
+    expect(h.named("clipboard_list").map((c) => (c.args as { query: string }).query)).toEqual([
+      "",
+      "你",
+    ]);
+    model.stop();
+  });
+
   it("typing sends one listing 65 ms after the last key, and Enter waits for it", async () => {
     const h = host({
       clipboard_list: (args) =>
