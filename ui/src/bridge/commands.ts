@@ -127,7 +127,7 @@ export interface Commands {
     result: OrganizationListing;
   };
   organization_page: { args: { id: string; state: Collection }; result: StoredPage };
-  storage_import: { args: Bytes; result: ImportedImage };
+  storage_import: { args: Bytes; result: string };
   image_import: { args: Bytes; result: ImportedImage };
   storage_thumbnail: { args: { id: string; pixelWidth?: number }; result: ArrayBuffer };
   files_info: { args: { ids: string[] }; result: FileRef[] };
@@ -233,7 +233,7 @@ export interface Commands {
   };
   note_link_create: {
     args: { page: Page; base: number; target: string; block: string };
-    result: unknown;
+    result: null;
   };
   note_link_confirm: {
     args: { page: Page; target: string; block: string };

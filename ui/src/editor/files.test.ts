@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { deferred, fakeHost } from "../bridge/test-host";
+import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
 import { collectionDocument } from "./collect";
-import { pageForSave, FOREIGN_IMAGE, type ColourReader } from "./convert";
+import { onRetyped, pageForSave, typedImage, type ColourReader } from "./convert";
 import { fileModule, importImages, pastedFiles } from "./files";
 import { doc, p } from "./testing/editor";
 
@@ -135,10 +135,10 @@ describe("save conversion", () => {
     );
   });
 
-  it("imports a local image once for saves that overlap, and refuses foreign ones", async () => {
+  it("imports a local image once for saves that overlap", async () => {
     const bytes = deferred<Response>();
     const local = new URL("/pic.png", location.href).href;
-    const host = fakeHost({ storage_import: () => ({ assetId: ASSET, width: 1, height: 1 }) });
+    const host = fakeHost({ storage_import: () => ASSET });
     const hostFetch = globalThis.fetch;
     vi.stubGlobal("fetch", (url: string, init?: RequestInit) =>
       url === local ? bytes.promise : hostFetch(url, init!),
@@ -150,10 +150,71 @@ describe("save conversion", () => {
     expect(one!.document.content![0]!.attrs).toEqual({ assetId: ASSET });
     expect(two!.document.content![0]!.attrs).toEqual({ assetId: ASSET });
     expect(host.named("storage_import")).toHaveLength(1);
-    const foreign = {
-      pageId: "p",
-      document: doc({ type: "image", attrs: { src: "https://elsewhere.example/a.png" } }),
-    };
-    await expect(pageForSave(foreign)).rejects.toThrow(FOREIGN_IMAGE);
+  });
+
+  // Typed Markdown images: what the store can import becomes an asset, anything else goes back
+  // to the text typed for it, and the page saves either way.
+  const typed = (src: string, alt = "a cat") => ({
+    pageId: "p",
+    document: doc({ type: "image", attrs: { src, alt, title: null, blockId: "im" } }, p("after")),
+  });
+  const PNG_DATA = "data:image/png;base64,AQID";
+  it.each([
+    ["a web address", "https://example.com/cat.png", null],
+    ["a missing file", "pictures/cat.png", null],
+    ["a file that is no picture", "notes.txt", null],
+    ["an empty data address", "data:image/png;base64,", null],
+    ["a data picture", PNG_DATA, [1, 2, 3]],
+  ])("%s", async (_, src, sent) => {
+    const host = fakeHost({
+      storage_import: (body) => {
+        if (new Uint8Array(body as ArrayBuffer).length !== 3)
+          throw new HostFailure("图片数据无法解码");
+        return ASSET;
+      },
+    });
+    const hostFetch = globalThis.fetch;
+    const fetched: string[] = [];
+    vi.stubGlobal("fetch", (url: string, init?: RequestInit) => {
+      if (url.startsWith("ipc:")) return hostFetch(url, init!);
+      fetched.push(url);
+      const found = url.endsWith("/notes.txt");
+      return Promise.resolve(
+        new Response(found ? "plain words" : "", { status: found ? 200 : 404 }),
+      );
+    });
+    const told: string[] = [];
+    const stop = onRetyped((address, text) => told.push(`${address} ${text}`));
+    const out = await pageForSave(typed(src));
+    stop();
+    expect(out.document.content![1]).toEqual(p("after"));
+    if (sent) {
+      expect(out.document.content![0]).toEqual({
+        type: "image",
+        attrs: { alt: "a cat", title: null, blockId: "im", assetId: ASSET },
+      });
+      expect([...new Uint8Array(host.named("storage_import")[0]!.body)]).toEqual(sent);
+      expect(told).toEqual([]);
+    } else {
+      expect(out.document.content![0]).toEqual(p(`![a cat](${src})`, "im"));
+      expect(told).toEqual([`${src} ![a cat](${src})`]);
+    }
+    expect(fetched.some((url) => url.startsWith("https:") || url.startsWith("data:"))).toBe(false);
+  });
+
+  it("fails a save whose import may succeed later, and tries again on the next", async () => {
+    let busy = true;
+    fakeHost({
+      storage_import: () => {
+        if (busy) throw new HostFailure("正在处理另一张图片，请稍后再试");
+        return ASSET;
+      },
+    });
+    const page = typed("data:image/png;base64,BAUG");
+    await expect(pageForSave(page)).rejects.toThrow("正在处理另一张图片，请稍后再试");
+    busy = false;
+    const out = await pageForSave(page);
+    expect(out.document.content![0]!.attrs!["assetId"]).toBe(ASSET);
+    expect(typedImage({ src: "a.png", alt: "", title: "t" })).toBe('![](a.png "t")');
   });
 });

@@ -4,6 +4,7 @@ import { webLinkHref } from "./links";
 import { sanitizePastedHtml } from "./paste";
 import { doc, p, testEditor } from "./testing/editor";
 import type { Editor } from "@tiptap/core";
+import type { JsonNode } from "./json";
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 let editor: Editor | null = null;
@@ -105,5 +106,33 @@ describe("pasted file cards", () => {
     const refs: string[] = [];
     slice.content.forEach((node) => refs.push(String(node.attrs["refId"] ?? node.textContent)));
     expect(refs).toEqual(["b".repeat(64), "y"]);
+  });
+});
+
+describe("typed Markdown pictures", () => {
+  // Types as a keyboard does: each character through the editor's text input handlers.
+  function type(editor: Editor, text: string) {
+    const view = editor.view;
+    for (const ch of text) {
+      const { from, to } = view.state.selection;
+      const insert = () => view.state.tr.insertText(ch, from, to);
+      if (!view.someProp("handleTextInput", (f) => f(view, from, to, ch, insert))) {
+        view.dispatch(insert());
+      }
+    }
+  }
+  const shape = (editor: Editor) =>
+    (editor.getJSON() as JsonNode).content!.map(
+      (n) => `${n.type}:${n.content?.[0]?.text ?? n.attrs?.["src"] ?? ""}`,
+    );
+
+  it.each([
+    ["at the end of a line", "a ", "", ["paragraph:a ", "image:cat.png", "paragraph: more"]],
+    ["before more text", "a ", "b", ["paragraph:a ", "image:cat.png", "paragraph: moreb"]],
+  ])("%s, leaves the caret after the picture for the keys that follow", (_, before, rest, want) => {
+    editor = testEditor(doc(p(before + rest)));
+    editor.commands.setTextSelection(1 + before.length);
+    type(editor, "![a cat](cat.png) more");
+    expect(shape(editor)).toEqual(want);
   });
 });

@@ -174,6 +174,21 @@ export class PageStates {
     this.source.ondocument(pageId, state.doc.toJSON() as JsonNode);
   }
 
+  // Images still waiting for an asset at this address become the text typed for them, on every
+  // page held here, outside the undo history: a save found that the store can't import them.
+  retype(address: string, text: string): void {
+    const editor = this.editor;
+    if (!editor) return;
+    const shown = retyping(editor.state, address, text);
+    if (shown) editor.view.dispatch(shown);
+    for (const [pageId, kept] of this.kept) {
+      const tr = retyping(kept.state, address, text);
+      if (!tr) continue;
+      kept.state = kept.state.apply(tr);
+      this.source.ondocument(pageId, kept.state.doc.toJSON() as JsonNode);
+    }
+  }
+
   // Swaps the shown page: keeps the leaving page's state and scroll offset, answers the target's
   // scroll offset (0 for a page shown for the first time).
   activate(pageId: string, scroll: number): number {
@@ -207,6 +222,18 @@ export class PageStates {
     if (ids.includes(this.shown)) this.shownStale = true;
     return this.shownStale;
   }
+}
+
+function retyping(state: EditorState, address: string, text: string): Transaction | null {
+  const tr = state.tr;
+  state.doc.descendants((node, pos) => {
+    if (node.type.name !== "image" || node.attrs["src"] !== address || node.attrs["assetId"])
+      return;
+    const blockId = node.attrs["blockId"] as string | null;
+    const paragraph = state.schema.nodes["paragraph"]!.create({ blockId }, state.schema.text(text));
+    tr.replaceWith(tr.mapping.map(pos), tr.mapping.map(pos + node.nodeSize), paragraph);
+  });
+  return tr.docChanged ? tr.setMeta("addToHistory", false) : null;
 }
 
 // Pending insertion targets on the shown page follow every change: starts stay after inserted

@@ -6,11 +6,12 @@ import { pageForEditor, pageForSave, type EditorPage } from "../editor/convert";
 import type { SavePort } from "./store";
 import type { Page } from "./records";
 
+// A page in the store's form: what every command that takes a page sends.
+export const storedPage = (page: Page): Promise<Page> => pageForSave(page as Page & EditorPage);
+
 export const storePort: SavePort = {
-  save: async (requestId, page) => {
-    const stored: Page = await pageForSave(page as Page & EditorPage);
-    return trackedInvoke("storage_save", { requestId, page: stored });
-  },
+  save: async (requestId, page) =>
+    trackedInvoke("storage_save", { requestId, page: await storedPage(page) }),
   settings: async (settings) => {
     await trackedInvoke("storage_settings", { settings });
   },

@@ -8,6 +8,7 @@ import type { LinkCandidate } from "../editor/link-picker";
 import type { JsonNode } from "../editor/json";
 import { nodeText, type TextTree } from "../shared/organization";
 import { NOTE_LINK_CHANNEL, type NoteLinkMessage } from "../shared/note-link-channel";
+import { storedPage } from "./host";
 import { blankDocument } from "./navigator";
 import type { Page } from "./records";
 import type { IslandSession } from "./session";
@@ -180,10 +181,16 @@ export class NoteLinkHost {
     const saved = await store.flushPage(source);
     const prepared = prepare();
     const page: Page = { ...saved, document: prepared.document, revision: saved.revision + 1 };
+    const stored = await storedPage(page);
     try {
-      await trackedInvoke("note_link_create", { page, base: saved.revision, target, block });
+      await trackedInvoke("note_link_create", {
+        page: stored,
+        base: saved.revision,
+        target,
+        block,
+      });
     } catch (failure) {
-      if (!(await this.confirm(page, target, block))) throw failure;
+      if (!(await this.confirm(stored, target, block))) throw failure;
     }
     store.confirmLinkedPage(page, saved.revision);
     prepared.apply();

@@ -141,7 +141,7 @@ describe("search requests from the search window", () => {
 describe("creating a linked page", () => {
   it("completes when the create call fails but the confirmation finds it saved", async () => {
     let confirms = 0;
-    const { session } = await started(["a"], {
+    const { host, session } = await started(["a"], {
       note_link_create: () => {
         throw new HostFailure("便笺响应超时，请重试");
       },
@@ -165,9 +165,15 @@ describe("creating a linked page", () => {
       switchTo: async () => true,
       wait: async () => {},
     });
-    const linked: JsonNode = { type: "doc", content: [{ type: "noteLink" }] };
+    // As the editor holds it: a picture keeps its emptied address, which the store refuses.
+    const picture = { type: "image", attrs: { assetId: "c".repeat(64), src: null, alt: "x" } };
+    const linked: JsonNode = { type: "doc", content: [picture, { type: "noteLink" }] };
     await links.create("a", "b", "block-1", () => ({ document: linked, apply: applied }));
     expect(applied).toHaveBeenCalledOnce();
+    for (const call of [...host.named("note_link_create"), ...host.named("note_link_confirm")]) {
+      const sent = ((call.args as { page: Page }).page.document as JsonNode).content![0]!;
+      expect(sent.attrs).toEqual({ assetId: "c".repeat(64), alt: "x" });
+    }
     expect(session.store?.page("a")).toMatchObject({ revision: 2, document: linked });
     expect(session.store?.page("b")).toMatchObject({ title: "", revision: 1 });
     expect(session.navigator?.items.map((item) => item.pageId)).toEqual(["a", "b"]);
