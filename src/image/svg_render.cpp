@@ -21,7 +21,10 @@ struct ContextFree {
   void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 
-// The drawing's size in user units: its width and height, else its view box.
+// The drawing's size in user units: its width and height, else its view box, else what the
+// library takes when neither is usable (absent or negative): the extent of what it paints in a
+// one-unit viewport, the size its own converter gives such a file. Painting keeps the origin, so
+// a drawing away from it is cut at the far edges, as the converter cuts it.
 bool drawing_size(RsvgHandle* handle, double& width, double& height) {
   if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
     return true;
@@ -29,11 +32,20 @@ bool drawing_size(RsvgHandle* handle, double& width, double& height) {
   RsvgLength w, h;
   RsvgRectangle box;
   rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &w, &has_height, &h, &has_box, &box);
-  if (!has_box)
-    return false;
-  width = box.width;
-  height = box.height;
-  return true;
+  if (has_box) {
+    width = box.width;
+    height = box.height;
+    return true;
+  }
+  const RsvgRectangle unit{0, 0, 1, 1};
+  RsvgRectangle ink{}, logical{};
+  GError* error = nullptr;
+  const bool laid_out =
+      rsvg_handle_get_geometry_for_layer(handle, nullptr, &unit, &ink, &logical, &error);
+  g_clear_error(&error);
+  width = ink.width;
+  height = ink.height;
+  return laid_out;
 }
 
 }  // namespace

@@ -123,6 +123,32 @@ TEST(SvgSubset, PaintsToFitTheSquareWithGradients) {
   }
 }
 
+// With no usable width, height or view box, the drawing takes the size that the library gives
+// what it paints: a square at the origin then fills the whole canvas.
+TEST(SvgSubset, SizesAnUnsizedDrawingByWhatItPaints) {
+  constexpr std::string_view kSquare = R"(<rect width="50" height="50" fill="#00aa00"/>)";
+  for (const std::string_view size : {"", R"(width="-10" height="-20")", R"(width="-1")"}) {
+    auto canvas = render(svg(kSquare, size), 256);
+    ASSERT_TRUE(canvas) << size << ": " << canvas.error();
+    EXPECT_EQ(canvas->width, 256u) << size;
+    EXPECT_EQ(canvas->height, 256u) << size;
+    for (const std::uint32_t y : {0u, 255u}) {
+      for (const std::uint32_t x : {0u, 255u}) {
+        const std::uint8_t* p = canvas->row(y) + x * 4;
+        EXPECT_EQ(p[1], 0xaa) << size << " at " << x << "," << y;
+        EXPECT_EQ(p[3], 255) << size << " at " << x << "," << y;
+      }
+    }
+  }
+  // A wider drawing keeps its proportions. One that paints nothing, or whose view box the
+  // library disables by a negative size, is still refused.
+  auto wide = render(svg(R"(<rect width="100" height="25" fill="#00aa00"/>)", ""), 256);
+  ASSERT_TRUE(wide) << wide.error();
+  EXPECT_EQ(wide->height, 64u);
+  for (const auto& text : {svg("", ""), svg(kSquare, R"(viewBox="0 0 -5 -5")")})
+    EXPECT_EQ(message(render(text, 256)), "SVG 尺寸超限或没有可显示的形状") << text;
+}
+
 TEST(SvgSubset, RefusesEmptyAndOversizedDrawings) {
   for (const auto& text : {svg(""), svg(kRect, R"(width="5000" height="10")")})
     EXPECT_EQ(message(render(text, 256)), "SVG 尺寸超限或没有可显示的形状") << text;
