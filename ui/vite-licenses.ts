@@ -58,7 +58,7 @@ function licenseFile(dir: string): string {
 }
 
 // npm packages whose data the host build compiles in: the emoji table.
-const BUILD_DATA = ["emoji-datasource"];
+const BUILD_DATA = ["emojibase-data"];
 
 // Every package reachable from the page's production dependencies, and the build's data
 // packages, each once, by name.

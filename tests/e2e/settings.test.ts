@@ -371,7 +371,7 @@ describe("settings window", { skip }, () => {
       return found.length > 5 ? Promise.all(found.map((n) => n.getText())) : undefined;
     });
     const shipped = ["svelte", "@tiptap/core", "SQLite", "WebKitGTK", "libcurl", "libarchive"];
-    for (const name of [...shipped, "libsodium", "emoji-datasource"])
+    for (const name of [...shipped, "libsodium", "emojibase-data"])
       assert.ok(names.includes(name), name);
     await click("details summary");
     await settled();
