@@ -2,12 +2,14 @@
 // settings view under its revision, announced to the windows, and still there after a restart.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
+import { screenshot } from "./lib/shots.ts";
 import { waitFor } from "./lib/wait.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
@@ -92,5 +94,34 @@ describe("appearance", { skip }, () => {
     const material = await callHost(app.driver, "appearance_material_status");
     assert.equal(material.status, 200, material.text);
     assert.equal(JSON.parse(material.text).requestedMaterial, first.material);
+  });
+
+  test("the settings page says which material the island draws instead", async () => {
+    app ??= await RunningApp.start(rig, { args: [] });
+    await switchToWindow(app.driver, "main");
+    const opened = await callHost(app.driver, "settings_open", { section: "appearance" });
+    assert.equal(opened.status, 200, opened.text);
+    await switchToWindow(app.driver, "settings");
+    const glass = await waitFor("the frosted glass style", async () => {
+      const found = await app!.driver.findElements(By.css("#setting-material .style"));
+      for (const button of found)
+        if ((await button.getText()).includes("毛玻璃") && (await button.isEnabled()))
+          return button;
+      return null;
+    });
+    await glass.click();
+    const shown = await waitFor("the material fallback on the page", async () => {
+      const found = await app!.driver.findElements(By.css("#setting-theme .fallback"));
+      return found.length > 0 ? found[0]!.getText() : null;
+    });
+    // This desktop has no glass: the island says it draws the solid background.
+    assert.equal(shown, "系统材质不可用，已使用纯色背景");
+    await screenshot(rig.display, "appearance-material-fallback");
+    const status = JSON.parse((await callHost(app.driver, "appearance_material_status")).text);
+    assert.deepEqual(status, {
+      effectiveMaterial: "black",
+      requestedMaterial: "glass",
+      fallback: shown,
+    });
   });
 });

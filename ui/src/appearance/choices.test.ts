@@ -3,6 +3,8 @@ import {
   defaultIconName,
   highlightedStyle,
   isLightColour,
+  librarySpeedShown,
+  newEntry,
   parseColour,
   singleEmoji,
   styleChange,
@@ -45,5 +47,35 @@ describe("appearance choices", () => {
     expect(isLightColour("#E9B846")).toBe(true);
     expect(isLightColour("#F5F5F5")).toBe(true);
     expect(isLightColour(null)).toBe(false);
+  });
+
+  it("offers the library's speed for a moving working copy or icon in use", () => {
+    const still = { ...newEntry("still"), id: "a".repeat(64) };
+    const moving = { ...newEntry("moving"), id: "b".repeat(64), delays: [80, 80] };
+    const entries = [still, moving];
+    const library = (id: string) => ({ kind: "library" as const, value: id });
+    const builtin = { kind: "builtin" as const, value: "note" };
+    const rows: [string, boolean][] = [
+      ["nothing moves", librarySpeedShown(null, entries, library(still.id))],
+      ["moving icon in use", librarySpeedShown(null, entries, library(moving.id))],
+      ["moving copy", librarySpeedShown(moving, entries, builtin)],
+      [
+        "still copy of the moving icon in use",
+        librarySpeedShown(still, entries, library(moving.id)),
+      ],
+      ["an unknown entry", librarySpeedShown(null, entries, library("c".repeat(64)))],
+      [
+        "animated catalogue icon",
+        librarySpeedShown(null, entries, { kind: "animated", value: "cat" }),
+      ],
+    ];
+    expect(rows).toEqual([
+      ["nothing moves", false],
+      ["moving icon in use", true],
+      ["moving copy", true],
+      ["still copy of the moving icon in use", true],
+      ["an unknown entry", false],
+      ["animated catalogue icon", false],
+    ]);
   });
 });

@@ -90,4 +90,17 @@ export function isCurrentIcon(entry: LibraryEntry, icon: Appearance["icon"]): bo
   );
 }
 
+// The library offers the icon's speed while the icon being edited, or the one in use, moves.
+export function librarySpeedShown(
+  working: LibraryEntry | null,
+  entries: readonly LibraryEntry[],
+  icon: Appearance["icon"],
+): boolean {
+  return (
+    (working?.delays.length ?? 0) >= 2 ||
+    (icon.kind === "library" &&
+      entries.some((entry) => entry.id === icon.value && entry.delays.length >= 2))
+  );
+}
+
 export const clampOffset = (value: number) => Math.min(0.75, Math.max(-0.75, value));
