@@ -8,6 +8,7 @@ import { companion } from "./lib/agent.ts";
 import { RunningApp } from "./lib/app.ts";
 import { check } from "./lib/exec.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -97,6 +98,78 @@ describe("island icon", { skip }, () => {
         await windowShot(rig.display, island.id, `island-icon-${theme}-${icon.kind}-${icon.value}`);
       }
     }
+  });
+
+  test("the pill's icon fits the closed bar and holds still without animations", async () => {
+    await switchToWindow(app.driver, "settings");
+    const current = JSON.parse((await callHost(app.driver, "appearance_get")).text);
+    const saved = await callHost(app.driver, "appearance_set", {
+      appearance: {
+        ...current,
+        icon: { kind: "animated", value: "studio-tabby" },
+        iconSize: 32,
+        compactHeight: 32,
+        animations: false,
+      },
+      reselectMaterial: false,
+    });
+    assert.equal(saved.status, 200, saved.text);
+    await switchToWindow(app.driver, "main");
+    const still = await waitFor("the still companion in the pill", async () => {
+      const state = (await app.driver.executeScript(`
+        const art = document.querySelector(".compact [data-motion]");
+        const slot = art?.parentElement;
+        return art ? { motion: art.getAttribute("data-motion"),
+                       size: slot.getBoundingClientRect().width,
+                       running: document.getAnimations().length } : null;`)) as {
+        motion: string;
+        size: number;
+        running: number;
+      } | null;
+      return state?.motion === "none" ? state : null;
+    });
+    // A 32-point bar leaves 30 px for the icon, however tall the window is.
+    assert.deepEqual(still, { motion: "none", size: 30, running: 0 });
+  });
+
+  test("opening and closing fade the pill and the note through the openness", async () => {
+    await switchToWindow(app.driver, "settings");
+    const current = JSON.parse((await callHost(app.driver, "appearance_get")).text);
+    const saved = await callHost(app.driver, "appearance_set", {
+      appearance: { ...current, animations: true },
+      reselectMaterial: false,
+    });
+    assert.equal(saved.status, 200, saved.text);
+    await switchToWindow(app.driver, "main");
+    await recordEvents(app.driver);
+    // The page settles on each end once the host has come to rest there.
+    type Look = { pill: number | null; note: number; visible: boolean };
+    const settle = (expanded: boolean, want: Look) =>
+      waitFor(expanded ? "the island open" : "the island closed", async () => {
+        const layout = JSON.parse((await callHost(app.driver, "island_layout")).text);
+        if (layout.geometry.expanded !== expanded || layout.motion.active) return null;
+        const seen = (await app.driver.executeScript(`
+          const pill = document.querySelector(".compact");
+          const clip = getComputedStyle(document.querySelector(".note-layer"));
+          return { pill: pill ? Number(getComputedStyle(pill).opacity) : null,
+                   note: Number(clip.opacity), visible: clip.visibility === "visible" };`)) as Look;
+        const same = seen.pill === want.pill && seen.note === want.note;
+        return same && seen.visible === want.visible ? seen : null;
+      });
+    const moved = await callHost(app.driver, "motion_action", {
+      action: { type: "target", expanded: true },
+    });
+    assert.equal(moved.status, 200, moved.text);
+    await settle(true, { pill: null, note: 1, visible: true });
+    await callHost(app.driver, "motion_action", { action: { type: "target", expanded: false } });
+    await settle(false, { pill: 1, note: 0, visible: false });
+
+    // The page heard the openness on its way, not only at either end.
+    const between = (await recordedEvents(app.driver))
+      .filter(([name]) => name === "island-layout")
+      .map(([, payload]) => JSON.parse(payload).motion?.openness as number)
+      .filter((openness) => openness > 0.05 && openness < 0.95);
+    assert.ok(between.length >= 2, `openness on the way: ${between.join(", ")}`);
   });
 });
 
