@@ -123,5 +123,21 @@ describe("appearance", { skip }, () => {
       requestedMaterial: "glass",
       fallback: shown,
     });
+
+    // Started with glass stored, the page reads the same text when it opens.
+    await app.stop();
+    app = await RunningApp.start(rig, { args: [] });
+    await switchToWindow(app.driver, "main");
+    await waitFor("the island's first layout", async () =>
+      (await callHost(app!.driver, "island_layout")).status === 200 ? true : null,
+    );
+    const again = await callHost(app.driver, "settings_open", { section: "appearance" });
+    assert.equal(again.status, 200, again.text);
+    await switchToWindow(app.driver, "settings");
+    const reread = await waitFor("the material fallback after a restart", async () => {
+      const found = await app!.driver.findElements(By.css("#setting-theme .fallback"));
+      return found.length > 0 ? found[0]!.getText() : null;
+    });
+    assert.equal(reread, shown);
   });
 });
