@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-targets=(${FUZZ_TARGETS:-request document svg bitmap html rtf signature})
+targets=(${FUZZ_TARGETS:-request document svg bitmap animation html rtf signature})
 
 cmake --preset fuzz >/dev/null
 # The build's output goes to a log; it is shown when the build fails.

@@ -22,12 +22,20 @@ json::Value snapshot(std::string text, std::string html,
   return out;
 }
 
-// Slot, then the update lease, then the store's lock; each picture is complete by itself.
+// Slot, then the update lease, then the store's lock; every picture is decoded before the lease
+// is taken, so a broken one stores nothing and no save waits for a decode.
 Result<std::vector<storage::ImportedImage>> import_pictures(Services& services,
                                                             const std::vector<std::string>& files) {
   auto slot = services.import_slot.take();
   if (!slot)
     return fail(kUnreadable);
+  std::vector<storage::PreparedImage> prepared;
+  for (const std::string& file : files) {
+    auto image = storage::prepare_image(file);
+    if (!image)
+      return fail(std::move(image).error());
+    prepared.push_back(std::move(*image));
+  }
   auto permit = updates::lease(services.updates);
   if (!permit)
     return fail(std::move(permit).error());
@@ -35,8 +43,8 @@ Result<std::vector<storage::ImportedImage>> import_pictures(Services& services,
       *services.store, std::move(*permit),
       [&](storage::Repository& repo) -> Result<std::vector<storage::ImportedImage>> {
         std::vector<storage::ImportedImage> images;
-        for (const std::string& file : files) {
-          auto imported = storage::import_image(repo, file);
+        for (const storage::PreparedImage& image : prepared) {
+          auto imported = storage::import_image(repo, image);
           if (!imported)
             return fail(std::move(imported).error());
           images.push_back(std::move(*imported));

@@ -60,7 +60,8 @@ Result<std::vector<Attachment>> prepare(const std::vector<std::string>& paths,
     auto bytes = std::move(file).read(platform::fs::kUserFileLimit);
     if (!bytes)
       return fail(std::move(bytes).error());
-    attachments.emplace_back(ImageAttachment{std::move(path), std::move(*bytes)});
+    attachments.emplace_back(
+        ImageAttachment{std::move(path), storage::prepare_image(std::move(*bytes))});
   }
   return attachments;
 }

@@ -11,6 +11,7 @@
 
 #include "base/result.h"
 #include "platform/local_file.h"
+#include "storage/assets.h"
 
 namespace pellora::files {
 
@@ -18,8 +19,10 @@ inline constexpr std::size_t kMaxFiles = 64;
 inline constexpr std::size_t kMaxImages = 4;
 
 struct ImageAttachment {
-  std::string path;   // canonical
-  std::string bytes;  // whole content, at most the user file limit
+  std::string path;  // canonical
+  // Decoded from the whole content (at most the user file limit) before the store is locked;
+  // a refusal is answered when the attachment's turn comes, after the ones before it.
+  Result<storage::PreparedImage> image;
 };
 
 using Attachment = std::variant<ImageAttachment, platform::fs::LocalFile>;

@@ -4,10 +4,8 @@
 
 namespace pellora::files {
 
+// Files are read and pictures decoded before the lease permit and the store's lock are taken.
 Result<std::optional<Input>> receive(Road& road, const PathSource& source, bool reference_only) {
-  auto permit = road.lease.read();
-  if (!permit)
-    return fail(std::move(permit).error());
   auto paths = source();
   if (!paths)
     return fail(std::move(paths).error());
@@ -20,6 +18,9 @@ Result<std::optional<Input>> receive(Road& road, const PathSource& source, bool 
     attachments = std::move(*prepared);
   }
   const bool any = paths->has_value();
+  auto permit = road.lease.read();
+  if (!permit)
+    return fail(std::move(permit).error());
   return storage::run(road.store, std::move(*permit),
                       [&](storage::Repository& repo) -> Result<std::optional<Input>> {
                         if (!any)
@@ -32,11 +33,14 @@ Result<std::optional<Input>> receive(Road& road, const PathSource& source, bool 
 }
 
 Result<Input> receive_picture(Road& road, std::string bytes) {
+  auto image = storage::prepare_image(std::move(bytes));
+  if (!image)
+    return fail(std::move(image).error());
   auto permit = road.lease.read();
   if (!permit)
     return fail(std::move(permit).error());
   std::vector<Attachment> attachments;
-  attachments.emplace_back(ImageAttachment{.path = "", .bytes = std::move(bytes)});
+  attachments.emplace_back(ImageAttachment{.path = "", .image = std::move(image)});
   return storage::run(road.store, std::move(*permit),
                       [&](storage::Repository& repo) { return store(repo, attachments); });
 }

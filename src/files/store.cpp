@@ -51,7 +51,9 @@ Result<Input> store(storage::Repository& repo, std::vector<Attachment>& attachme
   Input input;
   for (Attachment& attachment : attachments) {
     if (auto* picture = std::get_if<ImageAttachment>(&attachment)) {
-      auto imported = storage::import_image(repo, picture->bytes);
+      if (!picture->image)
+        return fail(picture->image.error());
+      auto imported = storage::import_image(repo, *picture->image);
       if (!imported)
         return fail(std::move(imported).error());
       input.nodes.push_back(

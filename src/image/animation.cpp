@@ -59,7 +59,15 @@ Status FrameTally::take(std::uint32_t numerator, std::uint32_t denominator, std:
   total_delay_ = std::min<std::uint64_t>(total_delay_ + delay, UINT32_MAX);
   total_pixels_ += std::uint64_t{width} * height;
   if (total_delay_ > kMaxTotalDelay || total_pixels_ > kMaxTotalPixels)
-    return fail("动画过长或分辨率过高，请缩小素材后重试");
+    return fail(kTooLong);
+  return {};
+}
+
+Status FrameTally::take_rows(std::uint32_t width, std::uint32_t height) {
+  PL_TRY(check_canvas(width, height));
+  decoded_pixels_ += std::uint64_t{width} * height;
+  if (decoded_pixels_ > kMaxTotalPixels)
+    return fail(kTooLong);
   return {};
 }
 

@@ -63,8 +63,7 @@ class GifReader {
         continue;
       if (frames.size() >= kMaxFrames)
         return fail(kTooManyFrames);
-      if (!draw(control))
-        return fail(kBrokenFrame);
+      PL_TRY(draw(control));
       std::uint32_t delay = 0;
       PL_TRY(tally_.take(control.delay_cs * 10, 1, canvas_.width, canvas_.height, delay));
       PL_TRY(append_frame(frames, canvas_, delay));
@@ -98,19 +97,23 @@ class GifReader {
     return true;
   }
 
-  bool draw(const Control& control) {
+  // The frame's rectangle is only a header: it is checked before a row of it is decoded, so a
+  // frame far larger than the screen costs no decoding.
+  Status draw(const Control& control) {
     if (DGifGetImageDesc(gif_) == GIF_ERROR)
-      return false;
+      return fail(kBrokenFrame);
     const GifImageDesc& d = gif_->Image;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif_->SColorMap;
     if (!map || d.Width <= 0 || d.Height <= 0)
-      return false;
+      return fail(kBrokenFrame);
+    PL_TRY(tally_.take_rows(static_cast<std::uint32_t>(d.Width),
+                            static_cast<std::uint32_t>(d.Height)));
     area_ = {d.Left, d.Top, d.Width, d.Height};
     if (control.disposal == DISPOSE_PREVIOUS) {
       if (!previous_)
         previous_ = allocate(canvas_.width, canvas_.height, Layout::rgba);
       if (!previous_)
-        return false;
+        return fail(kBrokenFrame);
       std::memcpy(previous_->pixels.get(), canvas_.pixels.get(), canvas_.stride * canvas_.height);
     }
     std::vector<GifPixelType> line(static_cast<std::size_t>(d.Width));
@@ -120,11 +123,11 @@ class GifReader {
       const int first = d.Interlace ? kOffsets[pass] : 0, step = d.Interlace ? kSteps[pass] : 1;
       for (int y = first; y < d.Height; y += step) {
         if (DGifGetLine(gif_, line.data(), d.Width) == GIF_ERROR)
-          return false;
+          return fail(kBrokenFrame);
         put_row(d.Top + y, line, map, control.transparent);
       }
     }
-    return true;
+    return {};
   }
 
   void put_row(int y, const std::vector<GifPixelType>& line, const ColorMapObject* map,

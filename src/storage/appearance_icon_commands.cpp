@@ -16,15 +16,17 @@ Result<ImportedImage> icon_import(Road& road, image::ImportSlot& slot, std::stri
   auto held = slot.try_take();
   if (!held)
     return fail(std::string(image::kImportBusy));
+  auto png = normalize_icon(*raw_body);
+  if (!png)
+    return fail(std::move(png).error());
+  auto image = prepare_image(std::move(*png));
+  if (!image)
+    return fail(std::move(image).error());
   auto permit = road.lease.read();
   if (!permit)
     return fail(std::move(permit).error());
-  const std::string_view bytes = *raw_body;
-  return run(road.store, std::move(*permit), [bytes](Repository& repo) -> Result<ImportedImage> {
-    auto png = normalize_icon(bytes);
-    if (!png)
-      return fail(std::move(png).error());
-    auto imported = import_image(repo, *png);
+  return run(road.store, std::move(*permit), [&image](Repository& repo) -> Result<ImportedImage> {
+    auto imported = import_image(repo, *image);
     if (!imported)
       return imported;
     PL_TRY(register_icon(repo, imported->asset_id));

@@ -58,27 +58,45 @@ Status require_state(Repository& repo, std::string_view id, const char* sql, con
 
 }  // namespace
 
-Result<ImportedImage> import_image(Repository& repo, std::string_view bytes, AssetFiles& files) {
+Result<PreparedImage> prepare_image(std::string bytes) {
   auto decoded = image::decode(bytes);
   if (!decoded)
     return fail(std::move(decoded).error());
   auto small = thumbnail(*decoded);
   if (!small)
     return fail(std::move(small).error());
-  const std::string id = sha256_hex(bytes);
+  PreparedImage prepared;
+  prepared.asset_id = sha256_hex(bytes);
+  prepared.mime = decoded->info.mime;
+  prepared.width = decoded->info.width;
+  prepared.height = decoded->info.height;
+  prepared.thumbnail = std::move(*small);
+  prepared.bytes = std::move(bytes);
+  return prepared;
+}
 
+Result<ImportedImage> import_image(Repository& repo, const PreparedImage& image,
+                                   AssetFiles& files) {
+  const std::string& id = image.asset_id;
   auto assets = files.open(repo.root, kAssetsFolder, false);
   if (!assets)
     return fail(assets.error());
-  PL_TRY(store_asset(**assets, id, bytes));
+  PL_TRY(store_asset(**assets, id, image.bytes));
   auto thumbnails = files.open(repo.root, kThumbnailsFolder, true);
   if (!thumbnails)
     return fail(thumbnails.error());
-  PL_TRY(keep_or_write(**thumbnails, id + ".png", *small));
+  PL_TRY(keep_or_write(**thumbnails, id + ".png", image.thumbnail));
   // Also when the file was already there: an earlier import may have failed before its flush.
   PL_TRY((*assets)->flush());
-  PL_TRY(register_row(repo, id, decoded->info.mime, bytes.size()));
-  return ImportedImage{id, decoded->info.width, decoded->info.height};
+  PL_TRY(register_row(repo, id, image.mime, image.bytes.size()));
+  return ImportedImage{id, image.width, image.height};
+}
+
+Result<ImportedImage> import_image(Repository& repo, std::string_view bytes, AssetFiles& files) {
+  auto prepared = prepare_image(std::string(bytes));
+  if (!prepared)
+    return fail(std::move(prepared).error());
+  return import_image(repo, *prepared, files);
 }
 
 Status require_search_asset(Repository& repo, std::string_view id) {

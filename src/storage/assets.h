@@ -37,7 +37,24 @@ struct ImportedImage {
 inline constexpr std::uint64_t kThumbnailReadLimit = 4'194'304;
 inline constexpr std::uint64_t kRenditionReadLimit = 20'971'520;
 
-// Validates and decodes `bytes`, stores the asset and its thumbnail and registers the row.
+// An image validated, decoded and thumbnailed, ready to be stored. Made before the store is
+// locked: decoding may take a while, and no save should wait for it.
+struct PreparedImage {
+  std::string bytes;
+  std::string asset_id;
+  std::string mime;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::string thumbnail;  // PNG
+};
+
+// Pure work on any thread; the refusals are the decoder's.
+[[nodiscard]] Result<PreparedImage> prepare_image(std::string bytes);
+
+// Stores the prepared asset and its thumbnail and registers the row.
+[[nodiscard]] Result<ImportedImage> import_image(Repository& repo, const PreparedImage& image,
+                                                 AssetFiles& files = confined_files());
+// Both steps at once, for callers that hold the lock anyway (tests, one-off repairs).
 [[nodiscard]] Result<ImportedImage> import_image(Repository& repo, std::string_view bytes,
                                                  AssetFiles& files = confined_files());
 

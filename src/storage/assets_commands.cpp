@@ -18,12 +18,14 @@ Result<ImportedImage> import(AssetCommands& services, std::string_view label,
   auto slot = services.slot.try_take();
   if (!slot)
     return fail(std::string(image::kImportBusy));
+  auto image = prepare_image(std::string(*raw_body));
+  if (!image)
+    return fail(std::move(image).error());
   auto permit = services.lease.read();
   if (!permit)
     return fail(std::move(permit).error());
-  const std::string_view bytes = *raw_body;
   return run(services.store, std::move(*permit),
-             [bytes](Repository& repo) { return import_image(repo, bytes); });
+             [&image](Repository& repo) { return import_image(repo, *image); });
 }
 
 }  // namespace

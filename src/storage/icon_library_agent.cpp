@@ -7,8 +7,7 @@
 
 namespace pellora::storage::icon_library {
 
-Result<LibraryEntry> import_animation(Repository& repo, std::string_view bytes,
-                                      const std::string& name, std::uint64_t poster) {
+Result<LaidOutSheet> animation_sheet(std::string_view bytes, std::uint64_t poster) {
   const auto format = image::recognise(bytes);
   if (format != image::Format::gif && format != image::Format::webp)
     return fail(kAnimationOnly);
@@ -17,7 +16,12 @@ Result<LibraryEntry> import_animation(Repository& repo, std::string_view bytes,
     return fail(std::move(frames).error());
   if (frames->size() < 2 || poster >= frames->size())
     return fail(kFramesNeeded);
-  auto sheet = store_sheet(repo, *frames);
+  return lay_out_sheet(*frames);
+}
+
+Result<LibraryEntry> add_animation(Repository& repo, const LaidOutSheet& laid_out,
+                                   const std::string& name, std::uint64_t poster) {
+  auto sheet = store_sheet(repo, laid_out);
   if (!sheet)
     return fail(std::move(sheet).error());
   LibraryEntry entry;
@@ -42,8 +46,11 @@ Result<LibraryEntry> agent_import_icon(Storage& store, std::string_view path,
   auto bytes = std::move(*file).read(kMaxAnimationFile);
   if (!bytes)
     return fail(std::move(bytes).error());
+  auto sheet = animation_sheet(*bytes, poster);
+  if (!sheet)
+    return fail(std::move(sheet).error());
   return store.locked<LibraryEntry>(
-      [&](Repository& repo) { return import_animation(repo, *bytes, name, poster); });
+      [&](Repository& repo) { return add_animation(repo, *sheet, name, poster); });
 }
 
 }  // namespace pellora::storage::icon_library

@@ -21,11 +21,8 @@ Result<LibraryReceipt> change(Road& road, std::string_view caller, Op&& op) {
   return receipt;
 }
 
-Result<Sheet> import_sheet(Repository& repo, std::string_view bytes) {
-  auto frames = frame_list(bytes);
-  if (!frames)
-    return fail(std::move(frames).error());
-  auto sheet = store_sheet(repo, *frames);
+Result<Sheet> import_sheet(Repository& repo, const LaidOutSheet& laid_out) {
+  auto sheet = store_sheet(repo, laid_out);
   if (!sheet)
     return sheet;
   auto upsert = repo.db.prepare(
@@ -73,8 +70,14 @@ Result<Sheet> icon_library_import(Road& road, image::ImportSlot& slot, std::stri
   auto held = slot.try_take();
   if (!held)
     return fail(std::string(image::kImportBusy));
-  const std::string_view bytes = *raw_body;
-  return appearance::step(road, [bytes](Repository& repo) { return import_sheet(repo, bytes); });
+  auto frames = frame_list(*raw_body);
+  if (!frames)
+    return fail(std::move(frames).error());
+  auto laid_out = lay_out_sheet(*frames);
+  if (!laid_out)
+    return fail(std::move(laid_out).error());
+  return appearance::step(road,
+                          [&laid_out](Repository& repo) { return import_sheet(repo, *laid_out); });
 }
 
 void register_commands(shell::Commands& commands, Road& road, image::ImportSlot& slot) {

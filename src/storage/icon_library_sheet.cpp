@@ -136,7 +136,7 @@ Result<std::vector<image::Frame>> frame_list(std::string_view bytes) {
   return decoded_frame(*png);
 }
 
-Result<Sheet> store_sheet(Repository& repo, const std::vector<image::Frame>& frames) {
+Result<LaidOutSheet> lay_out_sheet(const std::vector<image::Frame>& frames) {
   const Box box = content_box(frames);
   if (frames.empty() || box.empty())
     return fail("素材完全透明，没有可显示的内容");
@@ -175,12 +175,19 @@ Result<Sheet> store_sheet(Repository& repo, const std::vector<image::Frame>& fra
     return fail(std::move(png).error());
   if (png->size() > kMaxSheetBytes)
     return fail("动画素材过大，请缩短动画后重试");
-  auto imported = import_image(repo, *png);
+  auto image = prepare_image(std::move(*png));
+  if (!image)
+    return fail(std::move(image).error());
+  described.asset_id = image->asset_id;
+  return LaidOutSheet{std::move(described), std::move(*image)};
+}
+
+Result<Sheet> store_sheet(Repository& repo, const LaidOutSheet& laid_out) {
+  auto imported = import_image(repo, laid_out.image);
   if (!imported)
     return fail(std::move(imported).error());
   PL_TRY(appearance::register_icon(repo, imported->asset_id));
-  described.asset_id = imported->asset_id;
-  return described;
+  return laid_out.sheet;
 }
 
 Result<Sheet> stored_sheet(Repository& repo, std::string_view asset_id) {

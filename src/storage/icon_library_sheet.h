@@ -1,7 +1,8 @@
 // Sprite sheets of animated icons: every frame in one 128 × 128 cell of one PNG, eight cells to a
 // row, the content box of all frames together centred in each cell with its longer side 112
 // pixels. The sheet is stored as a private icon asset and described in `icon_sheets`.
-// `frame_list` is pure; `store_sheet` runs in the store's runner with the store locked.
+// `frame_list` and `lay_out_sheet` are pure and run before the store is locked; `store_sheet`
+// runs in the store's runner with the store locked.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "base/json_record.h"
 #include "base/result.h"
 #include "image/animation.h"
+#include "storage/assets.h"
 #include "storage/repository.h"
 
 namespace pellora::storage::icon_library {
@@ -38,8 +40,17 @@ inline constexpr const char* kAnimationFileSize = "图标素材须在 8 MB 以�
 // a static SVG, each at most 256 pixels a side.
 [[nodiscard]] Result<std::vector<image::Frame>> frame_list(std::string_view bytes);
 
-// Lays the frames out, stores the sheet as a private icon and answers its description.
-[[nodiscard]] Result<Sheet> store_sheet(Repository& repo, const std::vector<image::Frame>& frames);
+// A sheet drawn and encoded, with its description, not yet stored.
+struct LaidOutSheet {
+  Sheet sheet;
+  PreparedImage image;
+};
+
+// Lays the frames out and encodes the sheet.
+[[nodiscard]] Result<LaidOutSheet> lay_out_sheet(const std::vector<image::Frame>& frames);
+
+// Stores the sheet as a private icon and answers its description.
+[[nodiscard]] Result<Sheet> store_sheet(Repository& repo, const LaidOutSheet& laid_out);
 
 // The description stored for `asset_id` in `icon_sheets`.
 [[nodiscard]] Result<Sheet> stored_sheet(Repository& repo, std::string_view asset_id);

@@ -137,6 +137,37 @@ TEST(GifFrames, HoldsTheLimits) {
   EXPECT_EQ(message(gif_frames(cut)), "动画数据不完整或无法解码");
 }
 
+// A 1 × 1 screen with `count` frames of `width` × `height` whose image data stops after the
+// first code: only the frame headers are whole, so nothing of them can be decoded.
+std::string oversized_frames(int count, int width, int height) {
+  std::string out("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+  out += std::string("\x00\x00\x00\xff\xff\xff", 6);
+  for (int i = 0; i < count; ++i) {
+    out += std::string("\x2c\x00\x00\x00\x00", 5);
+    for (int side : {width, height})
+      out += {static_cast<char>(side & 0xff), static_cast<char>(side >> 8)};
+    out += std::string("\x00\x02\x02\x44\x01\x00", 6);
+  }
+  return out + ";";
+}
+
+TEST(GifFrames, RefusesAFrameBeyondTheLimitsBeforeDecodingIt) {
+  // The frame, not only the screen, is held to the size limits: its rows would be decoded
+  // before being cut to the screen.
+  EXPECT_EQ(message(gif_frames(oversized_frames(8, 65535, 4096))),
+            "素材须在 400 万像素、单边 4096 像素以内");
+  EXPECT_EQ(message(gif_frames(oversized_frames(1, 2001, 2000))),
+            "素材须在 400 万像素、单边 4096 像素以内");
+  // Frames within the limits but far larger than the screen count their own pixels towards the
+  // decoded total, which the 60,000,000 limit bounds as well.
+  std::vector<GifFrame> big(16, GifFrame{0, 0, 2000, 2000});
+  EXPECT_EQ(message(gif_frames(gif(1, 1, big))), "动画过长或分辨率过高，请缩小素材后重试");
+  big.resize(15);
+  auto fits = gif_frames(gif(1, 1, big));
+  ASSERT_TRUE(fits) << fits.error();
+  EXPECT_EQ(fits->size(), 15u);
+}
+
 // An animated WebP of 16 × 16 frames of the given colours (ARGB), 100 ms apart, lossless.
 std::string animated_webp(const std::vector<std::uint32_t>& colours) {
   WebPAnimEncoderOptions options;

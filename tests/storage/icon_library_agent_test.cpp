@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 
 #include "fixture.h"
 
 namespace pellora::storage::testing {
 namespace {
-
-using icon_library::import_animation;
 
 // A GIF of `frames` frames of one pixel, each shown 100 ms, in a two-colour palette.
 std::string tiny_gif(int frames) {
@@ -30,7 +29,12 @@ class AgentIconImportTest : public StoreTest {
     ASSERT_TRUE(open().ready());
   }
   Result<icon_library::LibraryEntry> import(const std::string& bytes, std::uint64_t poster) {
-    return with([&](Repository& repo) { return import_animation(repo, bytes, "跳跳", poster); });
+    auto sheet = icon_library::animation_sheet(bytes, poster);
+    if (!sheet)
+      return fail(std::move(sheet).error());
+    return with([&](Repository& repo) {
+      return icon_library::add_animation(repo, *sheet, "跳跳", poster);
+    });
   }
 };
 
@@ -76,6 +80,41 @@ TEST_F(AgentIconImportTest, ReadsOnlyAbsoluteLocalFiles) {
   auto entry = icon_library::agent_import_icon(*store_, path.string(), "猫", 2);
   ASSERT_TRUE(entry) << entry.error();
   EXPECT_EQ(entry->delays.size(), 3u);
+}
+
+// A 1 × 1 screen with eight frames of 65,535 × 4,096 pixels, of which only the headers are whole.
+std::string oversized_gif() {
+  std::string out("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+  out += std::string("\x00\x00\x00\xff\xff\xff", 6);
+  for (int i = 0; i < 8; ++i)
+    out += std::string("\x2c\x00\x00\x00\x00\xff\xff\x00\x10\x00\x02\x02\x44\x01\x00", 15);
+  return out + ";";
+}
+
+TEST_F(AgentIconImportTest, TheFileIsDecodedAndRefusedWithoutTheStoresLock) {
+  const auto path = root_ / "huge.gif";
+  std::ofstream(path, std::ios::binary) << oversized_gif();
+  // A save that holds the store until the import has answered.
+  std::promise<void> release;
+  std::promise<void> holding;
+  auto save = std::async(std::launch::async, [&] {
+    return store_->locked<int>([&](Repository&) -> Result<int> {
+      holding.set_value();
+      release.get_future().wait();
+      return 0;
+    });
+  });
+  holding.get_future().wait();
+  auto import = std::async(std::launch::async, [&] {
+    return icon_library::agent_import_icon(*store_, path.string(), "大", 0);
+  });
+  const bool answered = import.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  release.set_value();
+  ASSERT_TRUE(answered);
+  auto entry = import.get();
+  ASSERT_FALSE(entry);
+  EXPECT_EQ(entry.error(), "素材须在 400 万像素、单边 4096 像素以内");
+  EXPECT_TRUE(save.get());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "storage/appearance_icon.h"
 #include "storage/appearance_icon_commands.h"
 #include "storage/icon_library_commands.h"
+#include "storage/icon_library_sheet.h"
 
 namespace pellora::storage::testing {
 namespace {
@@ -51,6 +52,15 @@ std::vector<image::Frame> frames(std::uint32_t n, std::uint32_t w, std::uint32_t
     out.push_back({std::move(*r), 100});
   }
   return out;
+}
+
+// The sheet laid out, as before the store is locked, then stored.
+Result<icon_library::Sheet> store_frames(Repository& repo,
+                                         const std::vector<image::Frame>& frames) {
+  auto laid_out = icon_library::lay_out_sheet(frames);
+  if (!laid_out)
+    return fail(std::move(laid_out).error());
+  return icon_library::store_sheet(repo, *laid_out);
 }
 
 class IconLibraryCommandsTest : public StoreTest {
@@ -192,9 +202,8 @@ TEST_F(IconLibraryCommandsTest, AnUnreadableRowStopsListingButNotTheOthers) {
 }
 
 TEST_F(IconLibraryCommandsTest, SheetsCentreTheContentBoxInEveryCell) {
-  auto stored = with([](Repository& repo) {
-    return icon_library::store_sheet(repo, frames(9, 256, 256, 100, 50, 40, 20));
-  });
+  auto stored = with(
+      [](Repository& repo) { return store_frames(repo, frames(9, 256, 256, 100, 50, 40, 20)); });
   ASSERT_TRUE(stored) << stored.error();
   EXPECT_EQ(stored->columns, 8u);
   EXPECT_EQ(stored->delays.size(), 9u);
@@ -217,9 +226,8 @@ TEST_F(IconLibraryCommandsTest, SheetsCentreTheContentBoxInEveryCell) {
   EXPECT_EQ(alpha(60, 128 + 60), 255);
   EXPECT_EQ(alpha(128 + 60, 128 + 60), 0);
 
-  auto thin = with([](Repository& repo) {
-    return icon_library::store_sheet(repo, frames(3, 256, 256, 10, 0, 1, 200));
-  });
+  auto thin =
+      with([](Repository& repo) { return store_frames(repo, frames(3, 256, 256, 10, 0, 1, 200)); });
   ASSERT_TRUE(thin) << thin.error();
   EXPECT_EQ(thin->columns, 3u);
   auto thin_png =
@@ -244,7 +252,7 @@ TEST_F(IconLibraryCommandsTest, SheetsCentreTheContentBoxInEveryCell) {
     for (std::uint32_t y = 0; y < 64; ++y)
       for (std::uint32_t x = 0; x < 64; ++x)
         f.raster.row(y)[x * 4 + 3] = 8;
-  EXPECT_EQ(with([&](Repository& repo) { return icon_library::store_sheet(repo, faint); }).error(),
+  EXPECT_EQ(with([&](Repository& repo) { return store_frames(repo, faint); }).error(),
             "素材完全透明，没有可显示的内容");
 }
 
