@@ -249,6 +249,8 @@ int run(std::vector<std::string> args) {
       fatal("Pellora setup failed: " + done.error());
   });
   int code = services.desktop->run();
+  // First, so that a check or download under way has ended by the time the pool is joined.
+  services.updates.stop_transfers();
   stop_clipboard_capture(services);
   (void)services.system.on_run_event(system_entry::RunEvent::exit);
   services.import_slot.close();

@@ -25,12 +25,14 @@ bool configured(const FeedSettings& settings) {
          minisign::parse_public_key(settings.public_key).has_value();
 }
 
-Updater<std::string> fetch_feed(const Feed& feed) {
+Updater<std::string> fetch_feed(const Updates& updates, const Feed& feed) {
   return feed.fetch({.url = feed.settings.endpoint,
                      .accept = "application/json",
                      .ca_file = feed.settings.ca_file,
                      .limit_seconds = kCheckLimitSeconds,
-                     .read_timeout_seconds = kReadTimeoutSeconds},
+                     .read_timeout_seconds = kReadTimeoutSeconds,
+                     .max_body = kMaxFeedBytes,
+                     .stop = &updates.transfers_stopped()},
                     {});
 }
 
@@ -71,7 +73,7 @@ Result<Status> check(Updates& updates, const Feed& feed, bool scheduled) {
   std::string failure;
   if (!configured(feed.settings)) {
     failure = kUnconfigured;
-  } else if (auto body = fetch_feed(feed); !body) {
+  } else if (auto body = fetch_feed(updates, feed); !body) {
     failure = reported(body.error());
   } else if (auto found = read_feed(*body, feed.running_version); !found) {
     failure = reported(found.error());

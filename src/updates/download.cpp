@@ -55,7 +55,9 @@ Result<Status> update_download(Updates& updates, const Feed& feed, std::string_v
                           .accept = "application/octet-stream",
                           .ca_file = feed.settings.ca_file,
                           .limit_seconds = release->limit_seconds,
-                          .read_timeout_seconds = kReadTimeoutSeconds},
+                          .read_timeout_seconds = kReadTimeoutSeconds,
+                          .max_body = static_cast<std::size_t>(expected),
+                          .stop = &updates.transfers_stopped()},
                          on_chunk);
   std::string failure;
   if (aborted)

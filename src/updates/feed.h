@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ inline constexpr std::uint64_t kMaxPackageBytes = 536'870'912;
 inline constexpr long kCheckLimitSeconds = 20;
 inline constexpr long kReadTimeoutSeconds = 120;
 inline constexpr long kDownloadLimitSeconds = 3600;
+// A release description is a few kilobytes; a longer body is refused before it is parsed.
+inline constexpr std::size_t kMaxFeedBytes = 4'194'304;
 
 struct FeedSettings {
   std::string endpoint;       // https://HOST/updates/...; empty when the build names no host

@@ -10,9 +10,13 @@ namespace {
 
 constexpr const char* kUserAgent = "Pellora-Updater/1";
 
+constexpr int kStopPollMs = 100;
+
 struct Transfer {
   std::string body;
   const OnChunk* on_chunk = nullptr;
+  std::size_t max_body = SIZE_MAX;
+  bool too_large = false;
 };
 
 std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
@@ -20,8 +24,51 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
   std::size_t length = size * count;
   if (*transfer.on_chunk && !(*transfer.on_chunk)(length))
     return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+  if (length > transfer.max_body - transfer.body.size()) {
+    transfer.too_large = true;
+    return 0;
+  }
   transfer.body.append(data, length);
   return length;
+}
+
+struct MultiDone {
+  CURLcode code = CURLE_OK;
+  bool stopped = false;
+};
+
+// Runs the transfer in a multi handle, waking every 100 ms to look at `stop`: the easy
+// interface would block for as long as the server keeps the connection alive.
+MultiDone perform(CURL* easy, const std::atomic<bool>* stop) {
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                              curl_multi_cleanup);
+  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+    return {CURLE_OUT_OF_MEMORY, false};
+  MultiDone done;
+  int running = 1;
+  while (running > 0) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      done.code = CURLE_RECV_ERROR;
+      break;
+    }
+    if (running == 0)
+      break;
+    if (stop && stop->load()) {
+      done.stopped = true;
+      break;
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, kStopPollMs, nullptr) != CURLM_OK) {
+      done.code = CURLE_RECV_ERROR;
+      break;
+    }
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+      done.code = message->data.result;
+  }
+  curl_multi_remove_handle(multi.get(), easy);
+  return done;
 }
 
 ErrorKind kind_of(CURLcode code) {
@@ -56,7 +103,7 @@ Updater<std::string> http_get(const HttpRequest& request, const OnChunk& on_chun
   if (!curl)
     return updater_fail(ErrorKind::http_other, "curl did not start");
   CURL* h = curl.get();
-  Transfer transfer{.on_chunk = &on_chunk};
+  Transfer transfer{.on_chunk = &on_chunk, .max_body = request.max_body};
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -78,9 +125,14 @@ Updater<std::string> http_get(const HttpRequest& request, const OnChunk& on_chun
     headers.reset(curl_slist_append(nullptr, accept.c_str()));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   }
-  CURLcode code = curl_easy_perform(h);
-  if (code != CURLE_OK)
-    return updater_fail(kind_of(code), curl_easy_strerror(code));
+  const MultiDone done = perform(h, request.stop);
+  if (done.stopped)
+    return updater_fail(ErrorKind::http_transfer, "stopped by the quit");
+  if (transfer.too_large)
+    return updater_fail(ErrorKind::invalid,
+                        "body larger than " + std::to_string(request.max_body) + " bytes");
+  if (done.code != CURLE_OK)
+    return updater_fail(kind_of(done.code), curl_easy_strerror(done.code));
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status > 299)

@@ -76,6 +76,11 @@ class Updates {
   // Persists a new switch with the last check kept (0 while unreadable).
   [[nodiscard]] pellora::Status set_automatic(bool enabled);
 
+  // Set once at quit: every check or download under way ends within a fraction of a second,
+  // and a later one ends at once.
+  void stop_transfers() { transfers_stopped_ = true; }
+  const std::atomic<bool>& transfers_stopped() const { return transfers_stopped_; }
+
   // The operation lock is only ever tried: a second operation fails at once.
   std::optional<Operation> try_operation();
 
@@ -114,6 +119,7 @@ class Updates {
   mutable std::mutex status_mutex_;
   Status status_;
   std::atomic<bool> operation_busy_{false};
+  std::atomic<bool> transfers_stopped_{false};
   std::mutex pending_mutex_;
   std::optional<PendingUpdate> pending_;
   mutable std::mutex record_mutex_;
