@@ -88,8 +88,7 @@ void connect_system_entry(Services& services) {
   n.watch_termination = [](std::function<void()> on_request) {
     return native::watch_termination(std::move(on_request));
   };
-  n.make_tray = system_entry::desktop_tray(services.context.window_icon,
-                                           services.host.data_root / "cache" / "tray");
+  n.make_tray = system_entry::desktop_tray(services.context.window_icon, services.host.data_root);
   n.island_exit = [&services]() -> Status {
     island_exit(services);
     return {};

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "clipboard_history/store.h"
+#include "platform/managed_dir.h"
 
 namespace pellora::clipboard_history::store {
 namespace {
@@ -87,10 +88,9 @@ Status History::migrate(std::int64_t version) {
 
 Result<History> History::open(const std::filesystem::path& data_root) {
   std::filesystem::path folder = data_root / "clipboard-history";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error)
-    return fail(error.message());
+  // Made, or found, without following a link on the way.
+  if (auto made = platform::fs::managed::ManagedDir::ensure_root(folder); !made)
+    return fail(made.error().message());
   auto db = sql::Db::open((folder / "history.db").string());
   if (!db)
     return fail(db.error());

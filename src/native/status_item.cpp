@@ -4,7 +4,6 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace pellora::native {
@@ -20,20 +19,6 @@ struct StatusItem::State {
 namespace {
 
 constexpr const char* kIconName = "pellora-tray";
-
-Status write_icon(std::string_view png, const std::string& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error)
-    return fail("cannot write the tray icon: " + error.message());
-  std::ofstream out(std::filesystem::path(dir) / (std::string(kIconName) + ".png"),
-                    std::ios::binary | std::ios::trunc);
-  out.write(png.data(), static_cast<std::streamsize>(png.size()));
-  out.close();
-  if (!out)
-    return fail("cannot write the tray icon");
-  return {};
-}
 
 // Without a status notifier host the indicator falls back to a GtkStatusIcon, which adds the
 // icon folder to the default icon theme by a search that reads past the end of the theme's path
@@ -62,12 +47,9 @@ std::string add_icon_search_path(const std::string& icon_dir) {
 }  // namespace
 
 Result<std::unique_ptr<StatusItem>> StatusItem::create(
-    std::string_view id, std::string_view icon_png, const std::string& icon_dir,
-    std::string_view tooltip, const std::vector<StatusMenuItem>& items,
+    std::string_view id, const std::string& icon_dir, std::string_view tooltip,
+    const std::vector<StatusMenuItem>& items,
     std::function<void(std::string_view item_id)> on_item) {
-  if (icon_png.empty())
-    return fail("missing asset: tray icon");
-  PL_TRY(write_icon(icon_png, icon_dir));
   const std::string theme_dir = add_icon_search_path(icon_dir);
   auto state = std::make_unique<State>();
   state->on_item = std::move(on_item);

@@ -19,13 +19,14 @@ struct StatusMenuItem {
   std::string text;
 };
 
+inline constexpr const char* kStatusIconFile = "pellora-tray.png";
+
 class StatusItem {
  public:
-  // `icon_png` is written into `icon_dir` (created when missing) for the indicator to load.
-  // Fails with "missing asset: tray icon" for an empty icon.
+  // The indicator loads `kStatusIconFile` from `icon_dir`, which the caller has written.
   static Result<std::unique_ptr<StatusItem>> create(
-      std::string_view id, std::string_view icon_png, const std::string& icon_dir,
-      std::string_view tooltip, const std::vector<StatusMenuItem>& items,
+      std::string_view id, const std::string& icon_dir, std::string_view tooltip,
+      const std::vector<StatusMenuItem>& items,
       std::function<void(std::string_view item_id)> on_item);
   ~StatusItem();
 

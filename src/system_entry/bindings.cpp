@@ -2,19 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "base/json_record.h"
-#include "base/unique_fd.h"
+#include "platform/managed_dir.h"
 
 namespace pellora::system_entry {
 
 namespace {
+
+using platform::fs::managed::ManagedDir;
 
 Status read_text(const json::Value* value, std::string& out) {
   if (value == nullptr || !value->is_string())
@@ -34,10 +32,8 @@ Status read_array(const json::Array& items, Bindings& out) {
   return {};
 }
 
-std::string errno_text(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno) + " (os error " + std::to_string(errno) +
-         ")";
-}
+// A bindings file is a few hundred bytes; anything much larger is not one.
+constexpr std::uint64_t kMaxBindingsBytes = 65'536;
 
 }  // namespace
 
@@ -69,16 +65,20 @@ void json_write(std::string& out, const Bindings& bindings) {
 }
 
 Loaded load_bindings(const std::filesystem::path& data_root, Bindings& out) {
-  std::error_code error;
-  auto path = data_root / kBindingsFile;
-  if (!std::filesystem::exists(path, error) || error)
-    return Loaded::absent;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof())
+  auto root = ManagedDir::open(data_root, "", false);
+  if (!root)
+    return root.error().code == ENOENT ? Loaded::absent : Loaded::unreadable;
+  auto text = root->read_regular(kBindingsFile, kMaxBindingsBytes, false);
+  if (!text)
     return Loaded::unreadable;
-  auto parsed = json::parse_as<Bindings>(text.str());
+  if (!*text) {
+    // Nothing acceptable: absent only when no entry of the name is there at all.
+    struct stat st{};
+    const bool none =
+        ::fstatat(root->fd(), kBindingsFile, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    return none ? Loaded::absent : Loaded::unreadable;
+  }
+  auto parsed = json::parse_as<Bindings>(**text);
   if (!parsed)
     return Loaded::unreadable;
   out = std::move(*parsed);
@@ -86,25 +86,11 @@ Loaded load_bindings(const std::filesystem::path& data_root, Bindings& out) {
 }
 
 Status write_bindings(const std::filesystem::path& data_root, const Bindings& bindings) {
-  auto temporary = data_root / "system-bindings.tmp";
-  std::string text = json::to_text(bindings);
-  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd)
-    return fail(errno_text("无法写入快捷键配置"));
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd.get(), rest.data(), rest.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return fail(errno_text("无法写入快捷键配置"));
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::fdatasync(fd.get()) != 0)
-    return fail(errno_text("无法写入快捷键配置"));
-  fd.reset();
-  if (::rename(temporary.c_str(), (data_root / kBindingsFile).c_str()) != 0)
-    return fail(errno_text("无法写入快捷键配置"));
+  auto root = ManagedDir::open(data_root, "", false);
+  if (!root)
+    return fail("无法写入快捷键配置: " + root.error().message());
+  if (auto written = root->write(kBindingsFile, json::to_text(bindings)); !written)
+    return fail("无法写入快捷键配置: " + written.error().message());
   return {};
 }
 

@@ -31,8 +31,10 @@ void json_write(std::string& out, const Bindings& bindings);
 enum class Loaded { file, absent, unreadable };
 Loaded load_bindings(const std::filesystem::path& data_root, Bindings& out);
 
-// Writes through "system-bindings.tmp" with a data sync, then renames it over the file. The
-// error is the file system's text; a leftover temporary file stays.
+// Both go through the data root's confined access: a link or a foreign kind of file at the
+// name is never followed; loading counts it as unreadable, writing replaces the entry itself.
+// The write is a flushed temporary file renamed over the old one; the error is the file
+// system's text.
 [[nodiscard]] pellora::Status write_bindings(const std::filesystem::path& data_root,
                                              const Bindings& b);
 

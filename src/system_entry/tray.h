@@ -9,7 +9,9 @@
 
 namespace pellora::system_entry {
 
-// `icon_png` is the default window icon; an empty one fails with the missing "tray icon".
-MakeTray desktop_tray(std::string icon_png, std::filesystem::path icon_dir);
+// `icon_png` is the default window icon, written to "cache/tray" below `data_root` through the
+// confined file access, so a link planted there is replaced, never followed. An empty icon
+// fails with the missing "tray icon".
+MakeTray desktop_tray(std::string icon_png, std::filesystem::path data_root);
 
 }  // namespace pellora::system_entry

@@ -175,6 +175,16 @@ TEST(HistoryStore, FilesItCannotTakeAreLeftUntouched) {
   }
 }
 
+TEST(HistoryStore, ALinkAtTheDatabasesNameIsRefusedAndNotFollowed) {
+  TempRoot root;
+  TempRoot elsewhere;
+  const fs::path target = elsewhere.path() / "planted.db";
+  fs::create_directories(root.db().parent_path());
+  fs::create_symlink(target, root.db());
+  EXPECT_FALSE(History::open(root.path()));
+  EXPECT_FALSE(fs::exists(target));
+}
+
 TEST(HistoryStore, RepeatedCopyMovesItsEntryToTheTop) {
   TempRoot root;
   auto h = History::open(root.path()).value();

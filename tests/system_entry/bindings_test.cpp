@@ -65,5 +65,24 @@ TEST(BindingsFile, AMissingFileIsAbsentAndADamagedOneIsLeftInPlace) {
   EXPECT_TRUE(std::filesystem::exists(dir / kBindingsFile));
 }
 
+TEST(BindingsFile, APlantedLinkIsNeitherReadNorWrittenThrough) {
+  testing::TempDir dir;
+  const auto outside = dir / "outside.json";
+  const std::string foreign = R"({"reveal":"Alt+F1","collect":"","clipboard":""})";
+  std::ofstream(outside) << foreign;
+  std::filesystem::create_directory(dir / "root");
+  std::filesystem::create_symlink(outside, dir / "root" / kBindingsFile);
+  std::filesystem::create_symlink(outside, dir / "root/system-bindings.tmp");
+  Bindings loaded;
+  EXPECT_EQ(load_bindings(dir / "root", loaded), Loaded::unreadable);
+  EXPECT_EQ(loaded, Bindings{});
+
+  ASSERT_TRUE(write_bindings(dir / "root", Bindings{}));
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), foreign);
+  EXPECT_EQ(load_bindings(dir / "root", loaded), Loaded::file);
+  EXPECT_EQ(loaded, Bindings{});
+}
+
 }  // namespace
 }  // namespace pellora::system_entry

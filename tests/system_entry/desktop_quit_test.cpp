@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 
 #include "native/display.h"
 #include "native/status_item.h"
@@ -12,6 +13,7 @@
 #include <gtk/gtk.h>
 
 #include "support/temp_dir.h"
+#include "system_entry/tray.h"
 
 namespace pellora::native {
 namespace {
@@ -57,10 +59,9 @@ TEST_F(DesktopQuit, TerminationSignalsAndCtrlQReachTheirHandlersOnTheLoop) {
   gtk_widget_destroy(window);
 }
 
-TEST_F(DesktopQuit, TheStatusItemNeedsItsIconAndTakesAMenu) {
+TEST_F(DesktopQuit, TheStatusItemWritesItsIconInsideTheDataRootAndTakesAMenu) {
   pellora::testing::TempDir dir;
-  auto missing = StatusItem::create("pellora-test", "", (dir / "tray").string(), "Pellora",
-                                    {{"toggle", "显示便笺"}}, [](std::string_view) {});
+  auto missing = system_entry::desktop_tray("", dir.path())([](std::string_view) {});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "missing asset: tray icon");
 
@@ -70,14 +71,23 @@ TEST_F(DesktopQuit, TheStatusItemNeedsItsIconAndTakesAMenu) {
   gsize size = 0;
   ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &png, &size, "png", nullptr, nullptr));
   g_object_unref(pixbuf);
-  auto item = StatusItem::create(
-      "pellora-test", std::string_view(png, size), (dir / "tray").string(), "Pellora",
-      {{"toggle", "显示便笺"}, {"exit", "退出"}}, [](std::string_view) {});
+  const std::string icon(png, size);
   g_free(png);
-  ASSERT_TRUE(item) << item.error();
-  EXPECT_TRUE(std::filesystem::exists(dir / "tray/pellora-tray.png"));
-  (*item)->set_text("toggle", "收起便笺");
-  (*item)->set_text("unknown", "ignored");
+  // A link planted at the icon's name leads outside the data root; its target stays as it was.
+  const auto outside = dir / "outside.txt";
+  std::ofstream(outside) << "not an icon";
+  const auto root = dir / "root";
+  std::filesystem::create_directories(root / "cache/tray");
+  std::filesystem::create_symlink(outside, root / "cache/tray" / kStatusIconFile);
+
+  auto tray = system_entry::desktop_tray(icon, root)([](std::string_view) {});
+  ASSERT_TRUE(tray) << tray.error();
+  std::ifstream target(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "not an icon");
+  const auto written = root / "cache/tray" / kStatusIconFile;
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(written)));
+  EXPECT_EQ(std::filesystem::file_size(written), icon.size());
+  (*tray)->set_toggle_label("收起便笺");
 }
 
 }  // namespace
