@@ -1,6 +1,8 @@
 // The capture service's poll, change check, queue and reports.
 #include "clipboard_history/capture.h"
 
+#include <algorithm>
+
 #include "clipboard_history/capture_shared.h"
 
 namespace pellora::clipboard_history {
@@ -94,6 +96,18 @@ void Service::queue_capture(std::uint32_t change_count) {
     report("剪贴板采集繁忙，部分复制未记录");
 }
 
+std::size_t job_bytes(const Job& job) {
+  const std::vector<formats::Format>* values = nullptr;
+  if (const auto* publish = std::get_if<job::Publish>(&job))
+    values = &publish->formats;
+  else if (const auto* use = std::get_if<job::Use>(&job))
+    values = &use->formats;
+  std::size_t total = 0;
+  for (std::size_t i = 0; values && i < values->size(); ++i)
+    total += (*values)[i].name.size() + (*values)[i].bytes.size();
+  return total;
+}
+
 pellora::Status Service::enqueue(Job job) {
   {
     std::lock_guard guard(service_lock_);
@@ -101,8 +115,12 @@ pellora::Status Service::enqueue(Job job) {
       return fail("剪贴板采集正在结束");
     if (!started_)
       return fail("剪贴板服务未启动");
+    const std::size_t bytes = job_bytes(job);
+    if (queue_bytes_ != 0 && bytes > kMaxPendingBytes - std::min(queue_bytes_, kMaxPendingBytes))
+      return fail(kWritesFull);
     if (queue_.size() < kQueueJobs) {
       shared_->pending.fetch_add(1);
+      queue_bytes_ += bytes;
       queue_.push_back(std::move(job));
       queue_ready_.notify_one();
       return {};

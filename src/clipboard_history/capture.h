@@ -35,6 +35,11 @@
 namespace pellora::clipboard_history {
 
 inline constexpr std::size_t kQueueJobs = 16;
+// The writes waiting for the reader, and the copies waiting for the writer, each hold at most
+// one snapshot's worth of bytes; the first one in an empty line is always let in.
+inline constexpr std::size_t kMaxPendingBytes = formats::kMaxSnapshotBytes;
+inline constexpr const char* kWritesFull = "等待写入剪贴板的内容超过 64 MiB，请稍后重试";
+inline constexpr const char* kStoresFull = "剪贴板历史保存不及，本次复制未记录；已有历史已保留";
 inline constexpr std::size_t kOwnWrites = 16;
 
 // The payload of "clipboard-history-state".
@@ -95,6 +100,9 @@ struct Use {
 }  // namespace job
 
 using Job = std::variant<job::Capture, job::Publish, job::Use>;
+
+// The bytes of the values a job writes to the clipboard; none for a capture.
+std::size_t job_bytes(const Job& job);
 
 // What the service needs from its neighbours; every call but `lease` comes on the main thread.
 struct Neighbours {
@@ -161,7 +169,8 @@ class Service {
     derived::Derived derived;
     std::uint64_t generation = 0;
   };
-  void queue_store(PendingStore pending);
+  // False, with nothing queued, when the waiting copies would pass kMaxPendingBytes.
+  bool queue_store(PendingStore pending);
   void run_writer();
   std::string next_marker();
   bool own_write(std::uint32_t change_count, const std::string& marker) const;
@@ -176,6 +185,7 @@ class Service {
   std::mutex service_lock_;
   bool started_ = false;
   std::deque<Job> queue_;
+  std::size_t queue_bytes_ = 0;  // of the queued jobs and the one running
   std::condition_variable queue_ready_;
   bool closing_ = false;
   std::thread reader_;
@@ -185,6 +195,7 @@ class Service {
   std::mutex stores_lock_;
   std::condition_variable stores_changed_;
   std::deque<PendingStore> stores_;
+  std::size_t stores_bytes_ = 0;
   bool stores_closing_ = false;
   std::thread writer_;
 

@@ -3,6 +3,8 @@
 // at each step, so a quiesce stops everything not yet committed.
 #include <pthread.h>
 
+#include <algorithm>
+
 #include "base/clock.h"
 #include "clipboard_history/capture.h"
 #include "clipboard_history/capture_shared.h"
@@ -17,6 +19,16 @@ unsigned __int128 epoch_ns() {
   auto since = std::chrono::system_clock::now().time_since_epoch();
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
   return ns < 0 ? 0 : static_cast<unsigned __int128>(ns);
+}
+
+// The memory a copy holds until it is stored: its values and what was derived from them.
+std::size_t held_bytes(const formats::Snapshot& snapshot, const derived::Derived& derived) {
+  std::size_t total = derived.text.size() + (derived.thumbnail ? derived.thumbnail->size() : 0);
+  for (const auto& format : snapshot.formats)
+    total += format.name.size() + format.bytes.size();
+  for (const auto& file : derived.files)
+    total += file.size();
+  return total;
 }
 
 }  // namespace
@@ -34,12 +46,17 @@ void Service::run_reader() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
+    const std::size_t bytes = job_bytes(job);
     if (auto* capture_job = std::get_if<job::Capture>(&job))
       capture(*capture_job);
     else if (auto* publish_job = std::get_if<job::Publish>(&job))
       publish(*publish_job);
     else
       use(std::get<job::Use>(job));
+    {
+      std::lock_guard guard(service_lock_);
+      queue_bytes_ -= bytes;
+    }
     shared_->pending.fetch_sub(1);
   }
 }
@@ -98,17 +115,25 @@ void Service::capture(const job::Capture& job) {
     report("本次剪贴板格式无效或超限；未保存不完整记录");
     return;
   }
-  queue_store({std::move((*read)->snapshot), std::move(*derived), job.generation});
+  if (!queue_store({std::move((*read)->snapshot), std::move(*derived), job.generation}))
+    report(kStoresFull);
 }
 
-void Service::queue_store(PendingStore pending) {
+bool Service::queue_store(PendingStore pending) {
+  const std::size_t bytes = held_bytes(pending.snapshot, pending.derived);
   std::unique_lock guard(stores_lock_);
-  // A full line of stores holds the reader back, so that memory stays bounded.
+  // A full line of stores holds the reader back; large copies are refused rather than waited
+  // for, since the reader must be free for the next copy, whose owner may leave soon.
   stores_changed_.wait(guard, [&] { return stores_.size() < kQueueJobs; });
+  // The copy being stored counts until it is stored.
+  if (stores_bytes_ != 0 && bytes > kMaxPendingBytes - std::min(stores_bytes_, kMaxPendingBytes))
+    return false;
   // Counted until stored, so that a quiesce waits for it or counts it as cancelled.
   shared_->pending.fetch_add(1);
+  stores_bytes_ += bytes;
   stores_.push_back(std::move(pending));
   stores_changed_.notify_all();
+  return true;
 }
 
 void Service::run_writer() {
@@ -125,6 +150,10 @@ void Service::run_writer() {
     }
     stores_changed_.notify_all();
     store(next->snapshot, next->derived, next->generation);
+    {
+      std::lock_guard guard(stores_lock_);
+      stores_bytes_ -= held_bytes(next->snapshot, next->derived);
+    }
     shared_->pending.fetch_sub(1);
   }
 }

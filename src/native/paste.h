@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "native/desktop.h"
 
@@ -26,7 +28,14 @@ bool holds_keyboard(std::uint64_t window);
 // Whether Shift, Ctrl, Alt or Super is held now.
 bool modifiers_held();
 // Ctrl+V by XTest, to whatever has the keyboard focus; false when the keys can't be sent.
+// Every key it pressed is released again, also when a later key fails.
 bool send_paste();
+
+// Presses `keys` in order and releases them in reverse through `send(pressed, key)`; a failed
+// press stops the presses, and every key already pressed is still released. True when every
+// call succeeded.
+bool type_chord(const std::vector<std::uint8_t>& keys,
+                const std::function<bool(bool pressed, std::uint8_t key)>& send);
 // Shows `text` for 5 s at the bottom of the screen under the pointer. A newer notice replaces
 // the one on screen. Never takes the focus.
 void notice(const Desktop& desktop, const std::string& text);

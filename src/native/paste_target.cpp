@@ -90,6 +90,23 @@ bool modifiers_held() {
   return (mask & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask)) != 0;
 }
 
+bool type_chord(const std::vector<std::uint8_t>& keys,
+                const std::function<bool(bool pressed, std::uint8_t key)>& send) {
+  std::vector<std::uint8_t> held;
+  bool ok = true;
+  for (std::uint8_t key : keys) {
+    if (!send(true, key)) {
+      ok = false;
+      break;
+    }
+    held.push_back(key);
+  }
+  // A modifier left down would turn the user's next keys into shortcuts.
+  for (auto key = held.rbegin(); key != held.rend(); ++key)
+    ok = send(false, *key) && ok;
+  return ok;
+}
+
 bool send_paste() {
   Display* d = display();
   const KeyCode control = XKeysymToKeycode(d, XK_Control_L);
@@ -97,18 +114,15 @@ bool send_paste() {
   if (control == 0 || v == 0)
     return false;
   xcb_connection_t* c = XGetXCBConnection(d);
-  const std::uint8_t keys[4][2] = {{XCB_KEY_PRESS, control},
-                                   {XCB_KEY_PRESS, v},
-                                   {XCB_KEY_RELEASE, v},
-                                   {XCB_KEY_RELEASE, control}};
-  for (const auto& [type, code] : keys) {
+  const bool sent = type_chord({control, v}, [c](bool pressed, std::uint8_t code) {
+    const std::uint8_t type = pressed ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
     auto cookie = xcb_test_fake_input_checked(c, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-      free(error);
-      return false;
-    }
-  }
-  return xcb_flush(c) > 0;
+    xcb_generic_error_t* error = xcb_request_check(c, cookie);
+    const bool failed = error != nullptr;
+    free(error);
+    return !failed;
+  });
+  return xcb_flush(c) > 0 && sent;
 }
 
 }  // namespace pellora::native::paste

@@ -69,6 +69,8 @@ struct Pasteboard::State {
   std::vector<Transfer> transfers;  // watcher thread only
 
   void run_watcher();
+  // Whether a SelectionClear of `time` ends the ownership we hold now; under `lock`.
+  bool ends_current_ownership(xcb_timestamp_t time) const;
   void serve(const xcb_selection_request_event_t& request);
   void continue_transfer(const xcb_property_notify_event_t& notify);
 };

@@ -52,8 +52,10 @@ void Pasteboard::State::run_watcher() {
     } else if (type == XCB_SELECTION_REQUEST) {
       serve(*reinterpret_cast<xcb_selection_request_event_t*>(event));
     } else if (type == XCB_SELECTION_CLEAR) {
+      auto* clear = reinterpret_cast<xcb_selection_clear_event_t*>(event);
       std::lock_guard guard(lock);
-      served.clear();
+      if (clear->selection == clipboard && ends_current_ownership(clear->time))
+        served.clear();
     } else if (type == XCB_PROPERTY_NOTIFY) {
       continue_transfer(*reinterpret_cast<xcb_property_notify_event_t*>(event));
     }
@@ -61,6 +63,15 @@ void Pasteboard::State::run_watcher() {
   }
   std::lock_guard guard(lock);
   owned_seen.notify_all();
+}
+
+// A clear for an ownership we have since taken again would drop the newer copy. One that
+// arrives while a write waits for its own owner change was sent before that change; after it,
+// a clear names the time of the owner that replaced us, which is never before ours.
+bool Pasteboard::State::ends_current_ownership(xcb_timestamp_t time) const {
+  if (writes_seen != writes)
+    return false;
+  return time == XCB_CURRENT_TIME || time >= owned_since;
 }
 
 void Pasteboard::State::serve(const xcb_selection_request_event_t& request) {

@@ -34,7 +34,15 @@ bool ours(const Desktop::State& state, unsigned long xid) {
     if (native && GDK_WINDOW_XID(native) == xid)
       return true;
   }
-  return false;
+  // Dialogs, menus and the open panel are toplevels of ours that no label names.
+  GList* toplevels = gtk_window_list_toplevels();
+  bool found = false;
+  for (GList* at = toplevels; at && !found; at = at->next) {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(at->data));
+    found = native && GDK_IS_X11_WINDOW(native) && GDK_WINDOW_XID(native) == xid;
+  }
+  g_list_free(toplevels);
+  return found;
 }
 
 bool request_activation(::Window window) {

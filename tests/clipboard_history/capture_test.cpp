@@ -356,5 +356,45 @@ TEST_F(Capture, AFullQueueRefusesAndReportsBusy) {
   hold.unlock();
 }
 
+// A copy of `label` as its text and 60 MiB besides: HTML and RTF of 30 MiB each whose bulk is
+// a comment and an ignored group, so that they add no text.
+std::vector<Format> large(const std::string& label) {
+  auto formats = text(label);
+  const std::string bulk(30u << 20, 'z');
+  formats.push_back({std::string(formats::kHtml), "<!--" + bulk + "-->"});
+  formats.push_back({std::string(formats::kRtf), "{\\rtf1{\\*\\x " + bulk + "}}"});
+  return formats;
+}
+
+TEST_F(Capture, CopiesWaitingToBeStoredHoldAtMostOneSnapshotsBytes) {
+  std::unique_lock hold(service_->history_lock());
+  copy_and_capture(large("first"));
+  settle([&](const Status&) { return board_.reads.load() == 1; });
+  copy_and_capture(large("second"));
+  settle([](const Status& s) { return s.error.has_value(); });
+  EXPECT_EQ(service_->status().error, kStoresFull);
+  copy_and_capture(text("third"));
+  settle([&](const Status&) { return board_.reads.load() == 3; });
+  hold.unlock();
+  settle([](const Status& s) { return s.recorded == 2; });
+  EXPECT_EQ(listed(), (std::vector<std::string>{"third", "first"}));
+}
+
+TEST_F(Capture, WritesWaitingForTheReaderHoldAtMostOneSnapshotsBytes) {
+  board_.gate(true);
+  copy_and_capture(text("held"));  // the reader now waits on this read
+  auto publish = [&](std::vector<Format> formats) {
+    return service_->enqueue(
+        job::Publish{.formats = std::move(formats), .generation = service_->generation()});
+  };
+  EXPECT_TRUE(publish(large("a")));
+  auto refused = publish(large("b"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), kWritesFull);
+  EXPECT_TRUE(publish(text("small")));
+  board_.gate(false);
+  settle([](const Status& s) { return s.recorded == 1; });
+}
+
 }  // namespace
 }  // namespace pellora::clipboard_history

@@ -170,6 +170,35 @@ TEST_F(PasteboardTest, UnknownNamesAreRefusedAndAnOwnersExitReadsAsNothing) {
   EXPECT_TRUE(read->empty());
 }
 
+// A clear that names an ownership older than ours (as one sent before we took the clipboard
+// again) leaves what we serve in place.
+TEST_F(PasteboardTest, AClearForAnEarlierOwnershipKeepsTheNewerCopy) {
+  auto change = write({{"public.utf8-plain-text", "newer"}});
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  auto intern = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
+  const xcb_atom_t clipboard = intern->atom;
+  std::free(intern);
+  auto owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+  ASSERT_TRUE(owner && owner->owner);
+  xcb_selection_clear_event_t clear{};
+  clear.response_type = XCB_SELECTION_CLEAR;
+  clear.time = 1;
+  clear.owner = owner->owner;
+  clear.selection = clipboard;
+  xcb_send_event(c, 0, owner->owner, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&clear));
+  std::free(owner);
+  // A round trip: the server has queued the clear before any later request of the read.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+  // The watcher handles its events in order: a later read is served after the clear.
+  for (int i = 0; i < 2; ++i) {
+    auto read = reader_->read(change, false);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(value_of(*read, "public.utf8-plain-text"), "newer") << i;
+  }
+}
+
 // A stalled owner that answers only after the read gave up, once it has copied again: that
 // late answer must not stand for the next read's, which would read as an empty copy.
 TEST_F(PasteboardTest, ALateAnswerToAnAbandonedReadIsNotTakenForTheNextOne) {
