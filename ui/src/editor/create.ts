@@ -9,6 +9,7 @@ import { formatShortcut } from "../shared/keyboard";
 import { editorExtensions } from "./extensions";
 import { FileSelection } from "./file-selection";
 import { BlockIdentity } from "./identity";
+import { documentLimits } from "./limits";
 import type { JsonNode } from "./json";
 import { contentPermission } from "./note-link-insert";
 import { NoteClipboard } from "./paste";
@@ -29,6 +30,8 @@ export interface NoteEditorSetup {
   ontransaction: (tr: Transaction) => void;
   // True while the page must not change (a linked page is being created).
   frozen: () => boolean;
+  // A change was refused because the page would pass one of the store's limits.
+  onrefused: (message: string) => void;
   onfocus: () => void;
 }
 
@@ -44,6 +47,7 @@ export function createNoteEditor(setup: NoteEditorSetup): Editor {
     extensions: [
       SearchHighlight,
       contentPermission(setup.frozen),
+      documentLimits(setup.onrefused),
       ...editorExtensions(),
       ...(setup.identified ? [BlockIdentity] : []),
       NoteClipboard,

@@ -1,15 +1,15 @@
 // Tiny builders for editor tests: a live editor with the note schema and block identity, and
 // short constructors for stored documents.
-import { Editor } from "@tiptap/core";
+import { Editor, type AnyExtension } from "@tiptap/core";
 import { editorExtensions } from "../extensions";
 import { BlockIdentity } from "../identity";
 import type { JsonNode } from "../json";
 import { NoteClipboard } from "../paste";
 
-export function testEditor(content: JsonNode = doc(p())): Editor {
+export function testEditor(content: JsonNode = doc(p()), ...more: AnyExtension[]): Editor {
   const element = document.createElement("div");
   document.body.append(element);
-  const extensions = [...editorExtensions(), BlockIdentity, NoteClipboard];
+  const extensions = [...editorExtensions(), BlockIdentity, NoteClipboard, ...more];
   return new Editor({ element, extensions, content });
 }
 
