@@ -1,14 +1,16 @@
 // A save that fails keeps the text: while another program holds the database's write lock the
-// island says so, an exit request leaves the application running, and once the lock is gone
-// the retry stores everything and the exit goes through.
+// island says so and tries again by itself; an exit request waits, naming the page and the
+// cause, and once the lock is gone a retry stores everything and the exit goes through.
 import assert from "node:assert/strict";
 import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { By } from "selenium-webdriver";
+import { By, type WebDriver } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { recordEvents, recordedEvents } from "./lib/events.ts";
+import { recordEvents } from "./lib/events.ts";
+import { openIsland } from "./lib/island.ts";
+import { companionText, pageIds, quitSoon, typeAtEnd } from "./lib/notes.ts";
 import { run } from "./lib/exec.ts";
 import { clickAt, typeText } from "./lib/input.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
@@ -38,6 +40,10 @@ describe("island save failure", { skip }, () => {
     await rig?.stop();
   });
 
+  // How many saves the page has sent: each one's request id carries the next serial.
+  const saveAttempts = async (driver: WebDriver) =>
+    Number(await driver.executeScript("return window.__saveAttempts?.length ?? 0"));
+
   test("the text stays, the failure shows and the exit waits for a good save", async () => {
     const { driver } = app;
     await switchToWindow(driver, "main");
@@ -55,6 +61,13 @@ describe("island save failure", { skip }, () => {
         "normal",
     );
     await recordEvents(driver);
+    await driver.executeScript(`
+      const attempts = (window.__saveAttempts = []);
+      const send = window.fetch;
+      window.fetch = (address, init) => {
+        if (String(address).endsWith("/storage_save")) attempts.push(Date.now());
+        return send(address, init);
+      };`);
     await clickAt(rig.display, island.box.x + island.box.width / 2, island.box.y + 12);
     await waitFor(
       "the keyboard on the island",
@@ -84,42 +97,51 @@ describe("island save failure", { skip }, () => {
     });
     await screenshot(rig.display, "island-save-failed");
 
-    // While the exit saves, the island is inert; a refused save gives it back. Both changes
-    // are recorded as they happen, since a poll could look before the exit has begun.
-    await driver.executeScript(`
-      const island = document.querySelector(".island");
-      window.__inertTrail = [];
-      new MutationObserver(() => window.__inertTrail.push(island.hasAttribute("inert"))).observe(
-        island,
-        { attributes: true, attributeFilter: ["inert"] },
-      );`);
+    // No retry offered by the button is needed: the page tries again by itself, ever later.
+    const attempts = await saveAttempts(driver);
+
+    // An exit asked for meanwhile waits, and says for which page and why; the island stays
+    // editable, so that what is typed while it waits is saved before it ends.
     await app.pellora.program.signal("SIGTERM");
     let exited = false;
     void app.pellora.program.exited.then(() => (exited = true));
-    await waitFor("the exit request to be refused by the failing save", async () => {
-      if (exited) return true;
-      const seen = await recordedEvents(driver);
-      const trail = (await driver.executeScript("return window.__inertTrail")) as boolean[];
-      return (
-        seen.some(([name]) => name === "storage-exit-request") &&
-        trail.includes(true) &&
-        trail.at(-1) === false
+    const waiting = await waitFor("the exit to say what it waits for", async () => {
+      const line = await driver.executeScript(
+        "return document.querySelector('.island-error')?.textContent ?? ''",
       );
+      return String(line).includes("正在等待") ? String(line) : undefined;
     });
+    assert.match(waiting, /「kept through failure」/);
+    assert.match(waiting, /数据库正被另一程序占用/);
+    await screenshot(rig.display, "island-exit-waits");
+    await waitFor(
+      "a retry the page made by itself",
+      async () => (await saveAttempts(driver)) > attempts,
+    );
     assert.equal(exited, false, `the failing save let the process end (${message})`);
+    await waitFor("the editor given back", async () =>
+      driver.executeScript("return document.activeElement?.closest('.ProseMirror') !== null"),
+    );
+    await typeText(rig.display, " and waiting");
     assert.ok(!(await stored()).includes("through failure"));
 
+    // The lock goes: the next retry stores every word and the exit that waited goes through.
     holder.stdin.end("ROLLBACK;\n");
     await new Promise((done) => holder?.once("exit", done));
     holder = undefined;
-    const retry = await driver.findElement(By.css(".save-status button"));
-    await retry.click();
-    await waitFor("the retry to store the text", async () =>
-      (await stored()).includes("kept through failure"),
-    );
-
-    await app.pellora.program.signal("SIGTERM");
-    const exit = await within("pellora to exit", app.pellora.program.exited, 30_000);
+    const exit = await within("pellora to exit once saved", app.pellora.program.exited, 40_000);
     assert.equal(exit.code, 0, app.pellora.program.output());
+    assert.ok((await stored()).includes("kept through failure and waiting"), await stored());
+
+    // Started again, the page reads back whole, and takes more words.
+    app = await RunningApp.start(rig, { args: [] });
+    const [id] = await pageIds(rig);
+    assert.match(await companionText(rig, id ?? ""), /kept through failure and waiting/);
+    await openIsland(app);
+    await typeAtEnd(rig, app.driver, " again");
+    await waitFor("the words after the restart stored", async () =>
+      (await stored()).includes("waiting again"),
+    );
+    await quitSoon(app);
   });
 });

@@ -53,4 +53,6 @@ export interface SaveStatus {
   error: string;
   dirty: number;
   saving: boolean;
+  // A retry may help: false while every failure is a refusal that only another edit can mend.
+  retry: boolean;
 }

@@ -2,7 +2,14 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
 import { Organizer } from "./organize";
 import type { Index, Page } from "./records";
-import { EXIT_REFUSED, IslandSession, LOAD_FAILED, OPEN_FAILED } from "./session";
+import {
+  EXIT_BLOCKED,
+  EXIT_REFUSED,
+  EXIT_WAITING,
+  IslandSession,
+  LOAD_FAILED,
+  OPEN_FAILED,
+} from "./session";
 import { SAVE_FAILED } from "./store";
 
 const page = (pageId: string, title = pageId, revision = 1): Page => ({
@@ -339,14 +346,18 @@ describe("save and exit", () => {
     expect(session.exiting).toBe(true);
   });
 
-  it("stays with the text when a save fails", async () => {
+  it("waits with the page and the reason named while a save fails, then exits by itself", async () => {
+    let locked = true;
     const host = fakeHost({
       storage_index: () => index(["a"]),
       storage_page: () => page("a"),
-      storage_save: () => {
-        throw new HostFailure("disk full");
+      storage_save: (args) => {
+        if (locked) throw new HostFailure("database is locked");
+        return receipt(args);
       },
+      storage_settings: () => null,
       agent_ready: () => null,
+      storage_finish_exit: () => null,
       lifecycle_idle: () => null,
     });
     const session = new IslandSession();
@@ -358,12 +369,43 @@ describe("save and exit", () => {
     expect(host.named("storage_finish_exit")).toHaveLength(0);
     expect(session.exiting).toBe(false);
     expect(refocus).toHaveBeenCalledOnce();
-    expect(session.saveStatus.error).toBe(SAVE_FAILED);
+    expect(session.saveStatus).toMatchObject({ error: SAVE_FAILED, retry: true });
+    expect(session.errorLine).toBe(EXIT_WAITING("keep me", "数据库正被另一程序占用"));
     expect(session.store?.page("a")?.title).toBe("keep me");
+    // The lock goes away: the store's own retry saves the page and the exit goes on.
+    locked = false;
+    await until(() => host.named("storage_finish_exit").length === 1);
+    expect(session.errorLine).toBe("");
+    const saved = host.named("storage_save").at(-1)?.args as { page: Page };
+    expect(saved.page.title).toBe("keep me");
     expect(host.named("agent_ready").map((c) => c.args)).toEqual([
       { closing: true },
       { closing: false },
+      { closing: true },
     ]);
+  });
+
+  it("stays, naming the page and the refusal, when a save is refused for good", async () => {
+    const host = fakeHost({
+      storage_index: () => index(["a"]),
+      storage_page: () => page("a"),
+      storage_save: () => {
+        throw new HostFailure("不支持的文字格式");
+      },
+      agent_ready: () => null,
+      storage_finish_exit: () => null,
+      lifecycle_idle: () => null,
+    });
+    const session = new IslandSession();
+    await session.start();
+    await session.navigator?.ensure("a");
+    session.store?.edit("a", { title: "" });
+    session.store?.edit("a", { document: page("a", "foreign words").document });
+    await session.exit();
+    expect(session.errorLine).toBe(EXIT_BLOCKED("foreign words", "不支持的文字格式"));
+    expect(session.saveStatus.retry).toBe(false);
+    expect(host.named("storage_finish_exit")).toHaveLength(0);
+    expect(host.named("storage_save")).toHaveLength(1);
   });
 
   it("exits without a page store after a failed load", async () => {

@@ -20,6 +20,14 @@ export const EXIT_REFUSED = {
   organizing: "正在整理页面，请稍后退出。",
   drop: "请等待图片接收完成，或先取消导入，再退出。",
 } as const;
+// An exit that a page's failed save holds up says which page and why: it waits for a passing
+// cause and goes on by itself once the page is saved; a refused page must be edited first.
+export const EXIT_WAITING = (page: string, reason: string) =>
+  `正在等待「${page}」保存后退出：${reason}。保存成功后将自动退出。`;
+export const EXIT_BLOCKED = (page: string, reason: string) =>
+  `「${page}」未能保存，暂不能退出：${reason}。请修改此页后再退出。`;
+const UNTITLED = "无标题便笺";
+const NAME_CHARS = 24;
 
 export interface Entry extends PageInfo {}
 
@@ -72,9 +80,11 @@ export class IslandSession {
   editor: EditorApi | null = null;
   readonly title = new CompositionGuard();
   loading: Promise<void> = Promise.resolve();
-  saveStatus: SaveStatus = { error: "", dirty: 0, saving: false };
+  saveStatus: SaveStatus = { error: "", dirty: 0, saving: false, retry: false };
   storageFailed = false;
   exiting = false;
+  // An exit held up by a save that time can mend: tried again once every page is saved.
+  private exitWaiting: ExitWork | null = null;
   // When the page last saw a key: an exit waits for the keyboard to go quiet, since the host
   // can hand over an exit request before the keys typed just ahead of it.
   lastKeyAt = 0;
@@ -108,6 +118,7 @@ export class IslandSession {
       const index = await this.host.index();
       const store = new PageStore(this.host.port, index.settings, (status) => {
         this.saveStatus = status;
+        this.resumeExit();
         this.changed();
       });
       this.store = store;
@@ -262,9 +273,11 @@ export class IslandSession {
   }
 
   // Save and exit: every open page and the preferences are saved first; the host then ends the
-  // process. On a refusal or a failed save the view stays with the text in memory.
+  // process. On a refusal or a failed save the view stays with the text in memory; a save that
+  // failed for a passing cause keeps the exit waiting, and it goes on once the retries succeed.
   async exit(work: ExitWork = {}): Promise<void> {
     if (this.exiting || this.handover !== null) return;
+    this.exitWaiting = null;
     try {
       await work.linking?.();
       if (this.exiting || this.handover !== null) return;
@@ -286,13 +299,38 @@ export class IslandSession {
         this.exiting = false;
         await trackedInvoke("agent_ready", { closing: false }).catch(() => {});
         this.editor?.setReadOnly(false);
-        if (!this.saveStatus.error) this.errorLine = failureText(error);
+        const held = this.exitHeldBy(work);
+        if (held) this.errorLine = held;
+        else if (!this.saveStatus.error) this.errorLine = failureText(error);
         work.refocus?.();
       }
     } finally {
       this.changed();
       await trackedInvoke("lifecycle_idle").catch(() => {});
     }
+  }
+
+  // The gate's words for a page whose save holds the exit up, or none when no page does (the
+  // preferences' own message stays in the save-status line).
+  private exitHeldBy(work: ExitWork): string | null {
+    const failure = this.store?.failure();
+    if (this.saveStatus.retry) this.exitWaiting = work;
+    if (!failure) return null;
+    const page = this.store?.page(failure.pageId);
+    const text = page ? nodeText(page.document as TextTree).trim() : "";
+    const name = page?.title.trim() || text.slice(0, NAME_CHARS) || UNTITLED;
+    return failure.lasting
+      ? EXIT_BLOCKED(name, failure.reason)
+      : EXIT_WAITING(name, failure.reason);
+  }
+
+  private resumeExit(): void {
+    const work = this.exitWaiting;
+    const status = this.saveStatus;
+    if (!work || this.exiting || status.saving || status.dirty > 0 || status.error) return;
+    this.exitWaiting = null;
+    this.errorLine = "";
+    void this.exit(work);
   }
 
   private exitRefusal(work: ExitWork): string | null {

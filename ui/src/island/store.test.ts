@@ -1,6 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { deferred } from "../bridge/test-host";
-import { PREFERENCES_FAILED, SAVE_FAILED, PageStore, type SavePort } from "./store";
+import {
+  DEBOUNCE_MS,
+  PREFERENCES_FAILED,
+  RETRY_FIRST_MS,
+  RETRY_MAX_MS,
+  SAVE_FAILED,
+  PageStore,
+  refusedMessage,
+  type SavePort,
+} from "./store";
 import type { Page, Receipt, SaveStatus } from "./records";
 
 const page = (pageId: string, revision = 1, title = ""): Page => ({
@@ -53,7 +62,7 @@ describe("autosave timing", () => {
     const last = p.saves.at(-1);
     expect(last?.page.title).toBe("x".repeat(12));
     expect(last?.requestId).toBe(`save-2-a-${last?.page.revision}`);
-    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false });
+    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false, retry: false });
   });
 
   it("ignores edits that change nothing, whatever the key order", async () => {
@@ -81,12 +90,12 @@ describe("failures", () => {
     await expect(store.flush()).rejects.toThrow("Unsaved changes");
     expect(p.saves.map((s) => s.page.pageId)).toEqual(["a", "b"]);
     expect(p.settings).toEqual([{ currentPage: "b" }]);
-    expect(store.status()).toEqual({ error: SAVE_FAILED, dirty: 1, saving: false });
+    expect(store.status()).toEqual({ error: SAVE_FAILED, dirty: 1, saving: false, retry: true });
     expect(store.page("a")?.revision).toBe(1);
     // The next attempt succeeds and clears the message.
     p.refuse.clear();
     await store.flush();
-    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false });
+    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false, retry: false });
     expect(statuses.some((s) => s.saving)).toBe(true);
   });
 
@@ -108,6 +117,63 @@ describe("failures", () => {
     expect(store.status()).toMatchObject({ error: SAVE_FAILED, dirty: 1 });
   });
 
+  it("tries a passing failure again by itself, ever later, until the save succeeds", async () => {
+    const times: number[] = [];
+    let refusals = 4;
+    const store = new PageStore(
+      {
+        async save(requestId, p) {
+          times.push(Date.now());
+          if (refusals-- > 0) throw "database is locked";
+          return { requestId, pageId: p.pageId, revision: p.revision };
+        },
+        settings: async () => {},
+      },
+      {},
+    );
+    const start = Date.now();
+    store.seed(page("a"));
+    await vi.advanceTimersByTimeAsync(DEBOUNCE_MS);
+    expect(store.status()).toMatchObject({ error: SAVE_FAILED, retry: true });
+    await vi.advanceTimersByTimeAsync(60_000);
+    const gaps = times.map((t, i) => t - (i === 0 ? start : (times[i - 1] ?? 0)));
+    expect(gaps).toEqual([DEBOUNCE_MS, RETRY_FIRST_MS, 2000, 4000, 8000]);
+    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false, retry: false });
+    // Saved: nothing is tried any more, and the next failure starts from the first delay.
+    await vi.advanceTimersByTimeAsync(RETRY_MAX_MS * 2);
+    expect(times).toHaveLength(5);
+  });
+
+  it("names a lasting refusal, offers no retry and sends that revision only once", async () => {
+    const saves: Page[] = [];
+    const store = new PageStore(
+      {
+        async save(requestId, p) {
+          saves.push(p);
+          if (p.title === "bad") throw "文档超过当前保存限额";
+          return { requestId, pageId: p.pageId, revision: p.revision };
+        },
+        settings: async () => {},
+      },
+      {},
+    );
+    store.loaded(page("a"));
+    store.edit("a", { title: "bad" });
+    await expect(store.flush()).rejects.toThrow("Unsaved changes");
+    const refused = { error: refusedMessage("文档超过当前保存限额"), dirty: 1, retry: false };
+    expect(store.status()).toMatchObject(refused);
+    expect(store.status().error).not.toContain("可重试");
+    expect(store.failure()).toMatchObject({ pageId: "a", lasting: true, revision: 2 });
+    await vi.advanceTimersByTimeAsync(RETRY_MAX_MS * 2);
+    await expect(store.flush()).rejects.toThrow("Unsaved changes");
+    expect(saves).toHaveLength(1);
+    // Another edit mends it, and is sent at once.
+    store.edit("a", { title: "good" });
+    await store.flush();
+    expect(saves.map((p) => p.title)).toEqual(["bad", "good"]);
+    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false, retry: false });
+  });
+
   it("keeps a preferences message of its own until a later settings save succeeds", async () => {
     const p = port();
     const store = new PageStore(p.impl, { currentPage: "a" });
@@ -118,7 +184,7 @@ describe("failures", () => {
     p.failSettings(false);
     store.preferences({ currentPage: "c" });
     await store.flush();
-    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false });
+    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false, retry: false });
     expect(p.settings.at(-1)).toEqual({ currentPage: "c" });
   });
 });
@@ -198,6 +264,6 @@ describe("flushes that overlap", () => {
     await expect(store.flush()).rejects.toThrow();
     store.forget(["a"]);
     expect(store.page("a")).toBeUndefined();
-    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false });
+    expect(store.status()).toEqual({ error: "", dirty: 0, saving: false, retry: false });
   });
 });

@@ -1,14 +1,28 @@
 // The island's page store: every loaded page in memory, saved in the background 400 ms after the
 // last edit and at most 2 s after the first unsaved one. Owned by the island view, on the page's
 // one thread. A failed save keeps the page's content and marks it unsaved until a later save
-// succeeds; nothing is reloaded and nothing retries on its own.
+// succeeds; nothing is reloaded. A failure that time can mend (the database held by another
+// program, a full disk) is tried again on its own, ever less often; a page the host refuses for
+// good is not sent again until it is edited.
 import { deepEqual } from "./equal";
 import type { Page, Receipt, SaveStatus, Settings } from "./records";
+import { saveFailure, type SaveFailure } from "./save-failure";
 
 export const SAVE_FAILED = "未能保存，请暂时保持 Pellora 打开。内容仍在本页，可重试。";
 export const PREFERENCES_FAILED = "窗口偏好尚未保存，请保持 Pellora 打开并重试。";
+export const refusedMessage = (reason: string) =>
+  `此页未能保存：${reason}。内容仍在本页；请撤销或改动最近的编辑。`;
 export const DEBOUNCE_MS = 400;
 export const DEADLINE_MS = 2000;
+// The retries of a passing failure: the first after a second, each later one twice as late.
+export const RETRY_FIRST_MS = 1000;
+export const RETRY_MAX_MS = 30_000;
+
+// Why a page's last save failed, and the revision that was refused.
+export interface PageFailure extends SaveFailure {
+  pageId: string;
+  revision: number;
+}
 
 export interface SavePort {
   save(requestId: string, page: Page): Promise<Receipt>;
@@ -22,8 +36,11 @@ export class PageStore {
   private readonly pages = new Map<string, Page>();
   private readonly saved = new Map<string, number>();
   private readonly errors = new Map<string, string>();
+  private readonly failures = new Map<string, PageFailure>();
   private debounce: Timer;
   private deadline: Timer;
+  private retry: Timer;
+  private retries = 0;
   private running: Promise<void> | null = null;
   private serial = 0;
   private paused = false;
@@ -54,11 +71,23 @@ export class PageStore {
 
   status(): SaveStatus {
     const settingsDirty = this.settingsRevision !== this.savedSettingsRevision ? 1 : 0;
+    const keys = [...this.errors.keys()];
     return {
       error: this.errors.values().next().value ?? "",
       dirty: this.drafts().length + settingsDirty,
       saving: this.running !== null,
+      retry: keys.some((key) => this.failures.get(key)?.lasting !== true),
     };
+  }
+
+  // The first page that failed to save, and why.
+  failure(): PageFailure | null {
+    return this.failures.values().next().value ?? null;
+  }
+
+  private clearFailure(id: string): void {
+    this.errors.delete(id);
+    this.failures.delete(id);
   }
 
   private publish(): void {
@@ -94,7 +123,7 @@ export class PageStore {
     if (live && live.revision !== baseRevision) throw new Error("来源页版本已改变");
     this.pages.set(page.pageId, copy(page));
     this.saved.set(page.pageId, page.revision);
-    this.errors.delete(page.pageId);
+    this.clearFailure(page.pageId);
     this.publish();
   }
 
@@ -102,7 +131,7 @@ export class PageStore {
     for (const id of ids) {
       this.pages.delete(id);
       this.saved.delete(id);
-      this.errors.delete(id);
+      this.clearFailure(id);
     }
     this.publish();
   }
@@ -136,7 +165,8 @@ export class PageStore {
   private stopTimers(): void {
     clearTimeout(this.debounce);
     clearTimeout(this.deadline);
-    this.debounce = this.deadline = undefined;
+    clearTimeout(this.retry);
+    this.debounce = this.deadline = this.retry = undefined;
   }
 
   private schedule(): void {
@@ -153,11 +183,26 @@ export class PageStore {
 
   // A flush that finds another running waits for it and starts over, so that it also saves the
   // edits made meanwhile. When the running one fails, so does this one, without trying again:
-  // a failed save waits for the next edit or the retry button.
+  // the retry that the failed one arranged, the next edit or the retry button tries again.
   async flush(withPages = true): Promise<void> {
     this.stopTimers();
     while (this.running) await this.running;
     await this.hold(this.drain(withPages));
+  }
+
+  // After a drain that left a passing failure, the next try comes ever later; one that left
+  // none starts the count again.
+  private arrangeRetry(): void {
+    if (!this.status().retry || this.disposed) {
+      this.retries = 0;
+      return;
+    }
+    const delay = Math.min(RETRY_FIRST_MS * 2 ** this.retries, RETRY_MAX_MS);
+    this.retries += 1;
+    clearTimeout(this.retry);
+    this.retry = setTimeout(() => {
+      this.flush(!this.paused).catch(() => {});
+    }, delay);
   }
 
   // Holds `run` as the running save until it settles, so that other flushes wait behind it.
@@ -168,8 +213,15 @@ export class PageStore {
       await run;
     } finally {
       this.running = null;
+      this.arrangeRetry();
       this.publish();
     }
+  }
+
+  // Refused for good at this very revision: sending it again would only be refused again.
+  private refused(page: Page): boolean {
+    const failure = this.failures.get(page.pageId);
+    return failure?.lasting === true && failure.revision === page.revision;
   }
 
   // Pages first, then the settings. A page that fails is skipped for the rest of this drain so
@@ -181,6 +233,10 @@ export class PageStore {
       const next = withPages
         ? [...this.pages.values()].find((p) => this.unsaved(p) && !failed.has(p.pageId))
         : undefined;
+      if (next && this.refused(next)) {
+        failed.add(next.pageId);
+        continue;
+      }
       if (next) {
         await this.commit(next).catch(() => failed.add(next.pageId));
         continue;
@@ -212,13 +268,22 @@ export class PageStore {
         receipt.revision === page.revision;
       if (!valid) throw new Error("Invalid save receipt");
     } catch (error) {
-      if (this.pages.has(page.pageId)) this.errors.set(page.pageId, SAVE_FAILED);
+      if (this.pages.has(page.pageId)) {
+        const failure = saveFailure(error);
+        const message = failure.lasting ? refusedMessage(failure.reason) : SAVE_FAILED;
+        this.errors.set(page.pageId, message);
+        this.failures.set(page.pageId, {
+          ...failure,
+          pageId: page.pageId,
+          revision: page.revision,
+        });
+      }
       this.publish();
       throw error;
     }
     if (this.pages.has(page.pageId)) {
       this.saved.set(page.pageId, page.revision);
-      if (this.pages.get(page.pageId)?.revision === page.revision) this.errors.delete(page.pageId);
+      if (this.pages.get(page.pageId)?.revision === page.revision) this.clearFailure(page.pageId);
     }
     this.publish();
   }
