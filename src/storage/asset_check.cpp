@@ -1,5 +1,5 @@
 // The verified read of a stored image: registered, of the registered size, and matching its
-// digest. A page that shows a missing or damaged image can be neither saved nor opened.
+// digest.
 #include <cerrno>
 
 #include "base/sha256.h"

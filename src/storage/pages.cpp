@@ -1,5 +1,6 @@
 #include "storage/pages.h"
 
+#include <iostream>
 #include <utility>
 
 #include "base/json.h"
@@ -13,6 +14,41 @@ constexpr std::size_t kSummaryChars = 160;
 // The database layer's answer for a missing row.
 constexpr const char* kNoRow = "Query returned no rows";
 
+// Whether the stored page already showed this image: its file may have been damaged since, which
+// this save can neither cause nor mend.
+Result<bool> shown_before(Repository& repo, std::string_view page_id, const std::string& asset) {
+  auto select =
+      repo.db.cached("SELECT 1 FROM page_asset_refs WHERE page_id = ?1 AND asset_id = ?2");
+  if (!select)
+    return fail(select.error());
+  (*select)->bind(1, page_id).bind(2, asset);
+  auto row = (*select)->step();
+  if (!row)
+    return fail(row.error());
+  return *row;
+}
+
+enum class Report { silent, log };
+
+// Verifies every image; one the stored page already showed is kept when its file is damaged, so
+// that the page still opens (with that picture left unreadable), saves and moves.
+Status verify_assets(Repository& repo, const Page& page, const IdSet& assets, Report report) {
+  for (const auto& asset : assets) {
+    auto bytes = read_asset(repo, asset);
+    if (bytes)
+      continue;
+    auto kept = shown_before(repo, page.page_id, asset);
+    if (!kept)
+      return fail(kept.error());
+    if (!*kept)
+      return fail(bytes.error());
+    if (report == Report::log)
+      std::cerr << "storage: page " << page.page_id << " shows the damaged image asset " << asset
+                << " (" << bytes.error() << ")\n";
+  }
+  return {};
+}
+
 // A stored row made into a page, validated, with every image it shows verified.
 Result<Page> checked_page(Repository& repo, std::string id, std::int64_t schema,
                           std::int64_t revision, std::string title, std::string_view document) {
@@ -24,7 +60,10 @@ Result<Page> checked_page(Repository& repo, std::string id, std::int64_t schema,
            .revision = static_cast<std::uint64_t>(revision),
            .title = std::move(title),
            .document = std::move(*parsed)};
-  PL_TRY(validate_with_assets(repo, out, json::write(out.document)));
+  auto assets = validate(out, json::write(out.document));
+  if (!assets)
+    return fail(assets.error());
+  PL_TRY(verify_assets(repo, out, *assets, Report::log));
   return out;
 }
 
@@ -34,11 +73,7 @@ Result<IdSet> validate_with_assets(Repository& repo, const Page& page, std::stri
   auto assets = validate(page, compact);
   if (!assets)
     return fail(assets.error());
-  for (const auto& asset : *assets) {
-    auto bytes = read_asset(repo, asset);
-    if (!bytes)
-      return fail(bytes.error());
-  }
+  PL_TRY(verify_assets(repo, page, *assets, Report::silent));
   return assets;
 }
 

@@ -38,7 +38,9 @@ struct PageLink {
 [[nodiscard]] Result<Page> collection_page(Repository& repo, std::string_view id,
                                            std::string_view state);
 // Validates the page (`compact` is its document's compact text) and verifies every image it
-// shows; answers the image ids.
+// shows; answers the image ids. An image the stored page already showed may have lost its file
+// since: it is kept, so that such a page can still be opened (which logs the damaged asset),
+// edited, saved and moved; only whole images may be added.
 [[nodiscard]] Result<IdSet> validate_with_assets(Repository& repo, const Page& page,
                                                  std::string_view compact);
 // The image's bytes, checked against its registered size and its digest.

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 
 #include "base/sha256.h"
@@ -107,28 +108,47 @@ TEST_F(SaveTest, FullDiskRollsBackTheWholeSave) {
   EXPECT_TRUE(save(page_of("a", 2, "fits")).has_value());
 }
 
-TEST_F(SaveTest, ImagesAreVerifiedOnSaveAndLoad) {
+// A picture whose file was damaged after its page was saved leaves that page openable and
+// saveable, and is named in the log; no page may take it on afresh.
+TEST_F(SaveTest, ADamagedImageStaysOnItsPageButJoinsNoOther) {
   const std::string asset = add_asset("png bytes");
   ASSERT_TRUE(save(with_image("a", 1, asset)).has_value());
   EXPECT_EQ(scalar("SELECT count(*) FROM page_asset_refs WHERE page_id = 'a'"), 1);
-  auto load_message = [&] {
+  auto loads = [&] {
     auto loaded = with([](Repository& repo) { return load(repo); });
-    return loaded ? std::string("ok") : loaded.error();
+    auto one = with([](Repository& repo) { return page(repo, "a"); });
+    return loaded && one ? std::string("ok") : (loaded ? one.error() : loaded.error());
   };
-  EXPECT_EQ(load_message(), "ok");
   const auto file = root_ / "assets" / asset;
-  write_file(file, "png bytes!");
-  EXPECT_EQ(load_message(), "图片资产损坏");
-  write_file(file, "png bytez");
-  EXPECT_EQ(load_message(), "图片资产校验失败");
-  std::filesystem::remove(file);
-  std::filesystem::create_symlink(root_ / "elsewhere", file);
-  write_file(root_ / "elsewhere", "png bytes");
-  EXPECT_EQ(load_message(), "图片资产损坏");
-  std::filesystem::remove(file);
-  write_file(file, "png bytes");
+  const auto elsewhere = root_ / "elsewhere";
+  const std::pair<std::function<void()>, const char*> damages[] = {
+      {[&] { write_file(file, "png byte"); }, "图片资产损坏"},
+      {[&] { write_file(file, "png bytes!"); }, "图片资产损坏"},
+      {[&] { write_file(file, "png bytez"); }, "图片资产校验失败"},
+      {[&] { std::filesystem::remove(file); }, "图片资产损坏"},
+      {[&] {
+         std::filesystem::remove(file);
+         write_file(elsewhere, "png bytes");
+         std::filesystem::create_symlink(elsewhere, file);
+       },
+       "图片资产损坏"},
+  };
+  std::uint64_t revision = 1;
+  for (const auto& [damage, message] : damages) {
+    damage();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loads(), "ok") << message;
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("page a shows the damaged image asset " + asset), std::string::npos) << log;
+    EXPECT_TRUE(save(with_image("a", ++revision, asset)).has_value()) << message;
+    EXPECT_EQ(save(with_image("b", 1, asset)).error(), message);
+    std::filesystem::remove(file);
+    write_file(file, "png bytes");
+  }
+  EXPECT_EQ(scalar("SELECT count(*) FROM pages WHERE page_id = 'b'"), 0);
+  // A picture whose registration is gone is no damaged file: the page stays refused.
   exec("DELETE FROM page_asset_refs; DELETE FROM assets");
-  EXPECT_EQ(load_message(), "图片资产不存在");
+  EXPECT_EQ(loads(), "图片资产不存在");
 }
 
 TEST_F(SaveTest, LinkModeCreatesTheTargetInTheSameTransaction) {

@@ -163,6 +163,7 @@ export class ImageView implements NodeView {
         this.pendingTier = 0;
         delete this.img.dataset["loading"];
         delete this.img.dataset["error"];
+        delete this.dom.dataset["unreadable"];
       },
       () => {
         if (request !== this.request) return;
@@ -170,6 +171,8 @@ export class ImageView implements NodeView {
         delete this.img.dataset["loading"];
         this.img.dataset["error"] = "true";
         this.img.alt = UNREADABLE;
+        // Drawn over the empty picture: a broken image shows no alt text of its own.
+        this.dom.dataset["unreadable"] = UNREADABLE;
       },
     );
   }
