@@ -8,6 +8,7 @@ import { after, before, describe, test } from "node:test";
 import { By, type WebDriver } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { companion } from "./lib/agent.ts";
 import { recordEvents } from "./lib/events.ts";
 import { openIsland } from "./lib/island.ts";
 import { companionText, pageIds, quitSoon, typeAtEnd } from "./lib/notes.ts";
@@ -39,6 +40,30 @@ describe("island save failure", { skip }, () => {
     await app?.stop();
     await rig?.stop();
   });
+
+  // Another program takes the write lock and keeps it. The island may still be writing its last
+  // words or its window's place: the holder waits for that write to end and stops at an error,
+  // so that "locked" is printed only with the lock held.
+  async function holdLock(): Promise<void> {
+    const taker = spawn("sqlite3", ["-bail", "-cmd", ".timeout 10000", db()], { stdio: "pipe" });
+    holder = taker;
+    taker.stdin.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+    let said = "";
+    let refused = "";
+    taker.stdout.on("data", (chunk: Buffer) => (said += chunk.toString()));
+    taker.stderr.on("data", (chunk: Buffer) => (refused += chunk.toString()));
+    await waitFor("the lock to be held", () => {
+      if (taker.exitCode !== null) throw new WaitAbort(`sqlite3 took no lock: ${refused}`);
+      return said.includes("locked");
+    });
+  }
+  async function releaseLock(): Promise<void> {
+    const taker = holder;
+    if (!taker) return;
+    taker.stdin.end("ROLLBACK;\n");
+    await new Promise((done) => taker.once("exit", done));
+    holder = undefined;
+  }
 
   // How many saves the page has sent: each one's request id carries the next serial.
   const saveAttempts = async (driver: WebDriver) =>
@@ -76,19 +101,7 @@ describe("island save failure", { skip }, () => {
     await typeText(rig.display, "kept ");
     await waitFor("the first words stored", async () => (await stored()).includes("kept"));
 
-    // Another program takes the write lock and keeps it. The island may still be writing its
-    // last words or its window's place: the holder waits for that write to end and stops at an
-    // error, so that "locked" is printed only with the lock held.
-    holder = spawn("sqlite3", ["-bail", "-cmd", ".timeout 10000", db()], { stdio: "pipe" });
-    holder.stdin.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-    let said = "";
-    let refused = "";
-    holder.stdout.on("data", (chunk: Buffer) => (said += chunk.toString()));
-    holder.stderr.on("data", (chunk: Buffer) => (refused += chunk.toString()));
-    await waitFor("the lock to be held", () => {
-      if (holder?.exitCode !== null) throw new WaitAbort(`sqlite3 took no lock: ${refused}`);
-      return said.includes("locked");
-    });
+    await holdLock();
 
     await typeText(rig.display, "through failure");
     const message = await waitFor("the save failure to show", async () => {
@@ -126,9 +139,7 @@ describe("island save failure", { skip }, () => {
     assert.ok(!(await stored()).includes("through failure"));
 
     // The lock goes: the next retry stores every word and the exit that waited goes through.
-    holder.stdin.end("ROLLBACK;\n");
-    await new Promise((done) => holder?.once("exit", done));
-    holder = undefined;
+    await releaseLock();
     const exit = await within("pellora to exit once saved", app.pellora.program.exited, 40_000);
     assert.equal(exit.code, 0, app.pellora.program.output());
     assert.ok((await stored()).includes("kept through failure and waiting"), await stored());
@@ -141,6 +152,25 @@ describe("island save failure", { skip }, () => {
     await typeAtEnd(rig, app.driver, " again");
     await waitFor("the words after the restart stored", async () =>
       (await stored()).includes("waiting again"),
+    );
+    await quitSoon(app);
+  });
+
+  test("an agent's append made while the lock is held is saved once it goes, untouched", async () => {
+    app = await RunningApp.start(rig, { args: [] });
+    await openIsland(app);
+    const [id] = await pageIds(rig);
+    await holdLock();
+    const ran = await companion(rig.env(), ["append", "--id", id ?? "", "--text", "agent words"]);
+    assert.equal(ran.answer?.state, "appliedPendingSave", ran.stdout + ran.stderr);
+    assert.ok(!(await stored()).includes("agent words"));
+    // No key and no button: the page's own retry stores the agent's words.
+    await releaseLock();
+    await waitFor("the agent's words stored", async () => (await stored()).includes("agent words"));
+    assert.match(await companionText(rig, id ?? ""), /waiting again\s+agent words/);
+    await typeAtEnd(rig, app.driver, " typed after");
+    await waitFor("the words typed after stored", async () =>
+      (await stored()).includes("agent words typed after"),
     );
     await quitSoon(app);
   });
