@@ -32,6 +32,7 @@ export default defineConfig(({ mode }) => ({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.ts"],
+    globalSetup: ["src/bridge/shapes-setup.ts"],
     // A deadline, not a wait: whole views mount in jsdom, which a loaded machine slows down.
     testTimeout: 30_000,
   },

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { disarmTracking, trackedInvoke } from "./bridge/invoke";
 import { deferred, fakeHost, HostFailure } from "./bridge/test-host";
+import { defaultAppearance } from "./shared/appearance-record";
 import { installUpdateHandover, type PreferencesState } from "./handover";
 
 let app: HTMLElement;
@@ -48,7 +49,7 @@ describe("update hand-over", () => {
     host.emit("update-prepare", 5);
     host.emit("update-prepare", 6);
     await vi.advanceTimersByTimeAsync(10);
-    gate.resolve(null);
+    gate.resolve({ ...defaultAppearance });
     await vi.advanceTimersByTimeAsync(200);
     expect(answers()).toEqual([{ id: 6, saved: true }]);
     host.emit("update-ended", 5);

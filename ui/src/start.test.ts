@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeHost } from "./bridge/test-host";
+import { fakeHost, sessionInfo } from "./bridge/test-host";
 import { installUpdateHandover } from "./handover";
 import { start } from "./router";
 import { defaultAppearance } from "./shared/appearance-record";
@@ -31,7 +31,7 @@ function host() {
     appearance_get: () => ({ ...defaultAppearance, revision: 2, theme: "dark" }),
     appearance_system_theme: () => "light",
     update_saved: () => null,
-    session_info: () => ({ window: "settings", profile: "production", dataRoot: "/d" }),
+    session_info: () => sessionInfo({ window: "settings", dataRoot: "/d" }),
   });
 }
 

@@ -2,10 +2,14 @@
 // their argument and answer shapes. A command whose `args` is `Bytes` travels as a raw body.
 import type { Appearance, SystemTheme } from "../shared/appearance-record";
 import type { Action, Reply, Resumed } from "../lab/contract";
-import type { OrganizationListing, StoredPage, Collection } from "../shared/organization-record";
+import type {
+  Collection,
+  MoveChange,
+  OrganizationListing,
+  StoredPage,
+} from "../shared/organization-record";
 import type { UpdateStatus } from "../shared/update-record";
 import type { JsonNode } from "../editor/json";
-import type { LibraryEntry } from "../icons/library";
 import type { Change, Changed, Index, Page, Receipt, Settings } from "../island/records";
 import type { IslandLayout, LifecycleStatus, MotionAction } from "../island/layout-record";
 import type {
@@ -18,7 +22,6 @@ import type {
 } from "../clipboard/records";
 import type { Anchor, Material, Results, SearchAction, Show, Target } from "../search/records";
 import type { PreviewLayout } from "../preview/geometry";
-import type * as S from "../settings/records";
 
 export type Bytes = ArrayBuffer | ArrayBufferView;
 type None = Record<string, never>;
@@ -100,6 +103,78 @@ export interface AgentRequestEvent {
   expiresAt: number;
   operation: { type: string; [key: string]: unknown };
   attachments: FileInput | null;
+}
+
+// The icon library's and the settings window's records.
+export interface LibraryEntry {
+  id: string;
+  name: string;
+  assetId: string | null;
+  emoji: string | null;
+  columns: number;
+  delays: number[];
+  scale: number;
+  x: number;
+  y: number;
+  tint: string | null;
+  poster: number;
+  revision: number;
+}
+
+export interface WindowMemory {
+  monitor: string;
+  edge: "top" | "left" | "right";
+  floating: boolean;
+  width: number;
+  height: number;
+  [key: string]: unknown;
+}
+
+export interface WindowControls {
+  memory: WindowMemory;
+  monitors: string[];
+  sidePosition: number;
+  maxWidth: number;
+  maxHeight: number;
+}
+
+export type WindowChange =
+  | { type: "size"; width: number; height: number }
+  | { type: "dock"; monitor: string; edge: string; sidePosition: number };
+
+export interface HistorySettings {
+  limit: number;
+  count: number;
+}
+
+export interface Bindings {
+  reveal: string;
+  collect: string;
+  clipboard: string;
+}
+
+export interface SystemStatus {
+  bindings: Bindings;
+  active: string[];
+  errors: string[];
+  autostart: boolean;
+  autostartAllowed: boolean;
+  collections: number;
+  startup: unknown;
+}
+
+export type SettingsChange = MoveChange | { kind: "undo"; token: string };
+
+export interface MaterialStatus {
+  requestedMaterial: string;
+  effectiveMaterial: string;
+  fallback: string | null;
+}
+
+export interface ImportedIcon {
+  assetId: string;
+  columns: number;
+  delays: number[];
 }
 
 export interface Commands {
@@ -245,33 +320,33 @@ export interface Commands {
   "plugin:window|is_maximized": { args: None; result: boolean };
   settings_info: { args: None; result: Settings };
   font_families: { args: None; result: string[] };
-  window_controls: { args: None; result: S.WindowControls };
-  window_configure: { args: { change: S.WindowChange }; result: S.WindowControls };
-  clipboard_settings: { args: None; result: S.HistorySettings };
+  window_controls: { args: None; result: WindowControls };
+  window_configure: { args: { change: WindowChange }; result: WindowControls };
+  clipboard_settings: { args: None; result: HistorySettings };
   clipboard_configure: {
-    args: { limit: number; confirmed: S.HistorySettings | null };
-    result: { settings: S.HistorySettings; saved: boolean; removeCount: number };
+    args: { limit: number; confirmed: HistorySettings | null };
+    result: { settings: HistorySettings; saved: boolean; removeCount: number };
   };
-  system_status: { args: None; result: S.SystemStatus };
-  system_configure: { args: S.Bindings; result: S.SystemStatus };
-  system_autostart: { args: { enabled: boolean }; result: S.SystemStatus };
+  system_status: { args: None; result: SystemStatus };
+  system_configure: { args: Bindings; result: SystemStatus };
+  system_autostart: { args: { enabled: boolean }; result: SystemStatus };
   system_shortcut_recording: { args: { recording: boolean }; result: null };
   link_configure: { args: { enabled: boolean }; result: LinkPromptStatus };
   agent_installation: { args: { bundle?: string }; result: string };
   organization_request: {
-    args: { change: S.SettingsChange };
+    args: { change: SettingsChange };
     result: { undo: string | null; error: string | null };
   };
-  appearance_material_status: { args: None; result: S.MaterialStatus };
-  icon_library_list: { args: None; result: S.LibraryEntry[] };
-  icon_library_import: { args: Bytes; result: S.ImportedIcon };
+  appearance_material_status: { args: None; result: MaterialStatus };
+  icon_library_list: { args: None; result: LibraryEntry[] };
+  icon_library_import: { args: Bytes; result: ImportedIcon };
   icon_library_save: {
-    args: { entry: S.LibraryEntry; revision: number };
-    result: { entry: S.LibraryEntry; appearance: Appearance };
+    args: { entry: LibraryEntry; revision: number };
+    result: { entry: LibraryEntry; appearance: Appearance };
   };
   icon_library_delete: {
     args: { id: string; revision: number };
-    result: { entry: S.LibraryEntry; appearance: Appearance };
+    result: { entry: LibraryEntry; appearance: Appearance };
   };
 }
 
@@ -345,7 +420,7 @@ export interface Events {
   "settings-navigate": string | { section: string; pageId?: string };
   "organization-changed": unknown;
   "system-shortcut-recorded": string;
-  "appearance-material-status": S.MaterialStatus;
+  "appearance-material-status": MaterialStatus;
 }
 
 export type CommandName = keyof Commands;

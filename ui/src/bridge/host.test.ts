@@ -1,12 +1,15 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { invoke, listen } from "./host";
-import { fakeHost, HostFailure } from "./test-host";
+import { fakeHost, HostFailure, sessionInfo } from "./test-host";
 
 afterEach(() => vi.unstubAllGlobals());
 
 describe("commands", () => {
   it("sends the argument record as JSON text in an ArrayBuffer", async () => {
-    const host = fakeHost({ open_lab_window: () => null, session_info: () => ({ window: "x" }) });
+    const host = fakeHost({
+      open_lab_window: () => null,
+      session_info: () => sessionInfo({ window: "x" }),
+    });
     await expect(invoke("open_lab_window", { label: "settings" })).resolves.toBeNull();
     await invoke("session_info");
     const [first, second] = host.calls;

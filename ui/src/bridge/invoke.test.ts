@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { armTracking, disarmTracking, trackedInvoke, UNFINISHED, waitTracked } from "./invoke";
+import { defaultAppearance } from "../shared/appearance-record";
 import { deferred, fakeHost, HostFailure } from "./test-host";
 
 beforeEach(() => vi.useFakeTimers());
@@ -88,12 +89,12 @@ describe("tracked commands", () => {
     await vi.waitFor(() => expect(gates).toHaveLength(1));
     let done = false;
     void waitTracked().then(() => (done = true));
-    gates[0]?.resolve(null);
+    gates[0]?.resolve({ ...defaultAppearance });
     void trackedInvoke("appearance_get");
     await vi.waitFor(() => expect(gates).toHaveLength(2));
     await vi.advanceTimersByTimeAsync(200);
     expect(done).toBe(false);
-    gates[1]?.resolve(null);
+    gates[1]?.resolve({ ...defaultAppearance });
     await vi.advanceTimersByTimeAsync(200);
     expect(done).toBe(true);
   });

@@ -1,6 +1,20 @@
 // A stand-in for the host's end of the bridge in tests: answers ipc requests from handlers by
-// command name, records every call, and delivers events the way the host does.
-import { vi } from "vitest";
+// command name, records every call, and delivers events the way the host does. Every answer is
+// checked against the command's declared result, as the real host's are end to end: a handler
+// that answers a shape the host never sends fails its test, naming the command.
+import { expect, inject, vi } from "vitest";
+import type { SessionInfo } from "./commands";
+import { mismatch } from "./shapes";
+
+const shapes = inject("resultShapes");
+
+function checked(name: string, result: unknown): void {
+  const shape = shapes.results[name];
+  if (!shape) return;
+  const wire = result instanceof ArrayBuffer ? result : JSON.parse(JSON.stringify(result ?? null));
+  const miss = mismatch(wire, shape, shapes);
+  expect.soft(miss && `the fake ${name} answered what the host never does: ${miss}`).toBeNull();
+}
 
 export type Handler = (args: unknown, call: HostCall) => unknown;
 
@@ -31,6 +45,7 @@ export function fakeHost(handlers: Record<string, Handler>) {
     try {
       if (!handler) throw new HostFailure(`Command ${name} not found`);
       const result = await handler(args, call);
+      checked(name, result);
       if (result instanceof ArrayBuffer) {
         return new Response(result, { headers: { "Content-Type": "application/octet-stream" } });
       }
@@ -50,6 +65,19 @@ export function fakeHost(handlers: Record<string, Handler>) {
       window.__pelloraEvent?.(event, JSON.stringify(payload)),
   };
 }
+
+// The host's diagnostics record, as a test's window sees it.
+export const sessionInfo = (fields: Partial<SessionInfo> = {}): SessionInfo => ({
+  platform: "linux",
+  profile: "production",
+  identifier: "app.pellora.desktop",
+  dataRoot: "/data/root",
+  window: "main",
+  storage: "ready",
+  automation: false,
+  processId: 42,
+  ...fields,
+});
 
 // A promise whose settling the test decides.
 export function deferred<T>() {

@@ -1,6 +1,6 @@
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { fakeHost } from "../bridge/test-host";
+import { fakeHost, sessionInfo } from "../bridge/test-host";
 import type { EditorApi } from "./api";
 import Editor from "./Editor.svelte";
 import type { JsonNode } from "./json";
@@ -14,7 +14,7 @@ afterEach(() => {
 });
 
 function mountEditor(stored: Record<string, JsonNode>, more: Record<string, unknown> = {}) {
-  fakeHost({ session_info: () => ({ automation: false }) });
+  fakeHost({ session_info: () => sessionInfo() });
   const reported: [string, JsonNode][] = [];
   let api: EditorApi | null = null;
   const onescape = vi.fn();

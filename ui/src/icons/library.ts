@@ -1,20 +1,7 @@
 // The icon library's records and commands as the pages use them.
 import { trackedInvoke } from "../bridge/invoke";
 
-export interface LibraryEntry {
-  id: string;
-  name: string;
-  assetId: string | null;
-  emoji: string | null;
-  columns: number;
-  delays: number[];
-  scale: number;
-  x: number;
-  y: number;
-  tint: string | null;
-  poster: number;
-  revision: number;
-}
+export type { LibraryEntry } from "../bridge/commands";
 
 export const SHEET_FAILED = "图标素材无法读取，请重新导入。";
 export const ENTRY_FAILED = "图标无法读取，请重新选择。";

@@ -262,11 +262,12 @@ describe("organization", () => {
       storage_page: (args) => page((args as { id: string }).id),
       storage_settings: () => null,
       organization_apply: (args) => {
-        const change = (args as { change: { id: string } }).change;
+        const change = (args as { change: { id?: string; ids?: string[] } }).change;
+        const ids = change.ids ?? ["a", change.id!];
         return {
-          index: index(["a", change.id], change.id),
+          index: index(ids, ids.at(-1)),
           undo: "u3",
-          changedIds: [change.id],
+          changedIds: ids.slice(1),
           open: change.id === "b" ? "b" : null,
           page: null,
         };

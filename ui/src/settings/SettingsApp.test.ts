@@ -1,6 +1,7 @@
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeHost, HostFailure, type Handler } from "../bridge/test-host";
+import { fakeHost, HostFailure, sessionInfo, type Handler } from "../bridge/test-host";
+import { defaultAppearance } from "../shared/appearance-record";
 import SettingsApp from "./SettingsApp.svelte";
 
 let component: ReturnType<typeof mount> | null = null;
@@ -28,6 +29,7 @@ const entry = {
   revision: 2,
   date: 0,
   from: "archived",
+  thumbnail: null,
 };
 
 function open(search: string, handlers: Record<string, Handler> = {}) {
@@ -35,13 +37,21 @@ function open(search: string, handlers: Record<string, Handler> = {}) {
   const host = fakeHost({
     "plugin:app|version": () => "0.2.0",
     settings_info: () => ({}),
-    session_info: () => ({ dataRoot: "/data/root" }),
+    session_info: () => sessionInfo({ window: "settings" }),
     organization_list: () => ({ items: [entry], more: false }),
     organization_page: () => ({ ...entry, schemaVersion: 1, document: { type: "doc" } }),
     close_window: () => null,
-    system_status: () => ({ bindings: { reveal: "", collect: "", clipboard: "" }, errors: [] }),
+    system_status: () => ({
+      bindings: { reveal: "", collect: "", clipboard: "" },
+      active: [],
+      errors: [],
+      autostart: false,
+      autostartAllowed: true,
+      collections: 0,
+      startup: null,
+    }),
     system_shortcut_recording: () => null,
-    appearance_get: () => ({ revision: 1 }),
+    appearance_get: () => ({ ...defaultAppearance, revision: 1 }),
     "plugin:window|is_maximized": () => false,
     ...handlers,
   });

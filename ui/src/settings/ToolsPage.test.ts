@@ -40,7 +40,13 @@ it.each([
 ])("$name", async ({ answer, write, shown }) => {
   fakeHost({
     agent_installation: answer,
-    link_status: () => ({ enabled: true, configurationError: null }),
+    link_status: () => ({
+      enabled: true,
+      configurationError: false,
+      generation: 1,
+      phase: "none",
+      domain: "",
+    }),
   });
   vi.stubGlobal("navigator", { clipboard: { writeText: write } });
   component = mount(ToolsPage, { target: document.body });

@@ -60,7 +60,7 @@ describe("update page", () => {
     downloaded: null,
     error: null,
     automatic: true,
-    configurationError: null,
+    configurationError: false,
     ...patch,
   });
 

@@ -19,5 +19,5 @@ export interface UpdateStatus {
   downloaded: number | null;
   error: string | null;
   automatic: boolean;
-  configurationError: string | null;
+  configurationError: boolean;
 }
