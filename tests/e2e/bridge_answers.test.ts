@@ -5,6 +5,7 @@
 // dialog or touching the user's desktop names its reason; a command the pages gain must be
 // added to one list or the other.
 import assert from "node:assert/strict";
+import { randomUUID } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -56,6 +57,8 @@ interface Context {
   assetId: string;
   // The page as stored now: the island may have saved it since.
   fresh: () => Promise<Record<string, unknown>>;
+  // Another command's answer, asked from the window the driver is on.
+  read: (command: string) => Promise<unknown>;
 }
 
 // Commands called, with their arguments. A command answers in the first window of
@@ -89,7 +92,6 @@ const CALLS: Record<string, (c: Context) => Args | Promise<Args>> = {
   note_link_metadata: (c) => ({ ids: [c.pageId] }),
   note_link_query: (c) => ({ source: c.pageId, query: "", archived: false, offset: 0, live: [] }),
   note_search: () => ({ query: "words", archived: false, offset: 0 }),
-  organization_list: () => ({ state: "archived", query: "", offset: 0 }),
   organization_maintain: () => undefined,
   agent_query: () => ({ query: "", scope: "daily", offset: 0, limit: 5, live: [] }),
   agent_document: (c) => ({ id: c.pageId, deleted: false }),
@@ -99,6 +101,20 @@ const CALLS: Record<string, (c: Context) => Args | Promise<Args>> = {
   clipboard_ready: () => undefined,
   preview_current: () => undefined,
   preview_prepare: () => undefined,
+  // Settings set to what they are, through the settings window.
+  appearance_set: async (c) => ({
+    appearance: await c.read("appearance_get"),
+    reselectMaterial: false,
+  }),
+  system_configure: async (c) =>
+    ((await c.read("system_status")) as { bindings: unknown }).bindings as Args,
+  system_autostart: () => ({ enabled: false }),
+  update_automatic: () => ({ enabled: false }),
+  link_configure: () => ({ enabled: true }),
+  clipboard_configure: async (c) => ({
+    limit: ((await c.read("clipboard_settings")) as { limit: number }).limit,
+    confirmed: null,
+  }),
   storage_save: async (c) => {
     const page = await c.fresh();
     return {
@@ -108,13 +124,23 @@ const CALLS: Record<string, (c: Context) => Args | Promise<Args>> = {
   },
 };
 
+// Last, since the page leaves the daily list: archived, then read from the archive.
+Object.assign(CALLS, {
+  organization_apply: async (c: Context) => {
+    const page = await c.fresh();
+    const move = { kind: "move", id: c.pageId, from: "daily", to: "archived" };
+    return { change: { ...move, revision: page["revision"], blank: randomUUID() }, silent: true };
+  },
+  organization_list: () => ({ state: "archived", query: "", offset: 0 }),
+  organization_page: (c: Context) => ({ id: c.pageId, state: "archived" }),
+});
+
 // Commands not called here, each with its reason.
 const NOT_CALLED: Record<string, string> = {
   storage_finish_exit: "ends the program",
   update_install: "installs an update",
   update_download: "downloads from the update feed",
   update_check: "asks the update feed",
-  update_automatic: "changes the user's update setting",
   files_choose: "opens the file chooser and waits for the user",
   files_paste: "reads the user's pasteboard",
   files_action: "opens, reveals or copies the user's files",
@@ -125,13 +151,9 @@ const NOT_CALLED: Record<string, string> = {
   search_open: "opens the search window",
   system_action: "moves the keyboard focus",
   system_ready: "registers the hot keys a second time",
-  system_configure: "changes the user's hot keys",
-  system_autostart: "changes launch at login",
   system_shortcut_recording: "suspends the hot keys",
   clipboard_use: "pastes into the window in front",
-  clipboard_configure: "changes the history limit",
   collect_snapshot: "reads the user's pasteboard",
-  link_configure: "changes the link prompt setting",
   link_click: "acts on a prompt no copy raised",
   link_collection_done: "ends a collection no copy started",
   agent_ready: "changes the agent listener's state",
@@ -144,11 +166,9 @@ const NOT_CALLED: Record<string, string> = {
   lifecycle_idle: "tells the lifecycle the island's work is done",
   lifecycle_drag: "tells the lifecycle a drag runs",
   storage_settings: "changes the island's settings",
-  organization_apply: "moves the user's pages",
   organization_request: "moves the user's pages",
   organization_resolve: "answers a request no window sent",
   organization_focus: "moves the keyboard focus",
-  organization_page: "needs an archived page",
   note_link_create: "makes a page; the typed-pictures test makes one from the island",
   note_search_target: "needs a search window's session",
   search_request: "needs a search window's session",
@@ -168,7 +188,6 @@ const NOT_CALLED: Record<string, string> = {
   preview_press: "needs an open preview",
   preview_material: "needs an open preview",
   preview_material_stop: "needs an open preview",
-  appearance_set: "changes the user's appearance",
   icon_library_get: "needs a library icon",
   icon_asset: "needs an imported icon",
   icon_library_import: "needs an animation file",
@@ -223,7 +242,8 @@ describe("the host's answers fit the pages' declared results", { skip }, () => {
     const imported = await call(driver, "image_import", { bytes: DOT });
     const fresh = async () => JSON.parse((await call(driver, "storage_page", { id: pageId })).text);
     const assetId = JSON.parse(imported.text).assetId;
-    const context: Context = { pageId, page, assetId, fresh };
+    const read = async (command: string) => JSON.parse((await call(driver, command, {})).text);
+    const context: Context = { pageId, page, assetId, fresh, read };
     await call(driver, "settings_open", { section: "general" });
     await call(driver, "search_open", { archive: null, anchor: null });
     await call(driver, "preview_open", { id: context.assetId });
