@@ -72,6 +72,7 @@ void release_press(Window& window) {
 
 void on_drag_end(GtkWidget*, GdkDragContext*, gpointer data) {
   dragged().clear();
+  drag_out_ended();
   auto* window = static_cast<Window*>(g_object_get_data(G_OBJECT(data), "pellora-drag-from"));
   g_object_set_data(G_OBJECT(data), "pellora-drag-from", nullptr);
   if (window == nullptr)
@@ -140,6 +141,7 @@ bool drag_out(Window& window, std::vector<std::string> uris) {
     dragged().clear();
     return false;
   }
+  drag_out_began(context);
   cairo_surface_t* icon = drag_icon(dragged().size());
   gtk_drag_set_icon_surface(context, icon);
   cairo_surface_destroy(icon);

@@ -153,7 +153,11 @@ describe("files dragged in and out", { skip }, () => {
 
     // A folder is not a file: nothing is inserted and the island says so.
     source.stop();
-    const folderSource = rig.launch(join(binDir(), "pellora-file-source"), [folder]);
+    // Its label answers a drag only a while after each position, as a busy program does.
+    const folderSource = rig.launch(join(binDir(), "pellora-file-source"), [
+      "--answer-late",
+      folder,
+    ]);
     // The X server hands a closed client's ids to the next one, so the new window can carry
     // the first one's id: it is known by its program instead.
     const folderId = await waitForWindow(rig.display, {
@@ -191,15 +195,15 @@ describe("files dragged in and out", { skip }, () => {
     const start: [number, number] = [client.x + rect.x, client.y + rect.y];
     const target: [number, number] = [folderBox.x + folderBox.width / 2, folderBox.y + 120];
     await drag(start, [[start[0] + 12, start[1] + 12], target], false);
-    // The toolkit's drag source ends a drag released before the other program's answer to the
-    // pointer's position has come back with no drop, so the release waits for that answer. The
-    // pointer keeps stepping, since a position held back while an earlier answer was awaited
-    // goes out only with a later motion.
+    // The pointer keeps stepping until the other program has been asked about a position over
+    // its label (a drag begins a little after the press, and a position held back while an
+    // earlier answer was awaited goes out only with a later motion). The release then comes
+    // before that program has answered, and the drop still happens.
     let step = 0;
-    await waitFor("the other program to take the drag", async () => {
+    await waitFor("the other program to be asked about the drag", async () => {
       step += 1;
       await xdotool("mousemove", "--sync", String(target[0] + (step % 2)), String(target[1]));
-      return (await title(rig.display, folderId)) === "file source: over";
+      return (await title(rig.display, folderId)) === "file source: asked";
     });
     await xdotool("mouseup", "1");
     await waitFor("the other program to receive the file", async () =>

@@ -2,7 +2,9 @@
 // command line, and whose label shows what was dropped on it ("dropped: <uris>"). While a drag
 // is over the label its title says "file source: over", set only after the label has answered
 // the drag's source, so that a release made after the title is seen reaches the source behind
-// the answer that the drop is taken.
+// the answer that the drop is taken. With "--answer-late" first, the label answers each position
+// of a drag only 300 ms after it came, as a busy program does, and the title says "file source:
+// asked" from the position's arrival until then.
 #include <gtk/gtk.h>
 
 #include <string>
@@ -42,11 +44,39 @@ gboolean on_motion(GtkWidget* label, GdkDragContext*, gint, gint, guint, gpointe
   return FALSE;
 }
 
+constexpr guint kLateMs = 300;
+
+struct Late {
+  GtkWidget* label;
+  GdkDragContext* context;
+  guint time;
+};
+
+gboolean answer_late(gpointer data) {
+  auto* late = static_cast<Late*>(data);
+  gdk_drag_status(late->context, GDK_ACTION_COPY, late->time);
+  on_motion(late->label, late->context, 0, 0, late->time, nullptr);
+  g_object_unref(late->context);
+  delete late;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_motion_late(GtkWidget* label, GdkDragContext* context, gint, gint, guint time,
+                        gpointer) {
+  GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(label));
+  if (!g_str_has_prefix(gtk_window_get_title(window), "dropped:"))
+    gtk_window_set_title(window, "file source: asked");
+  g_timeout_add(kLateMs, answer_late,
+                new Late{label, GDK_DRAG_CONTEXT(g_object_ref(context)), time});
+  return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  for (int i = 1; i < argc; ++i) {
+  const bool late = argc > 1 && std::string(argv[1]) == "--answer-late";
+  for (int i = late ? 2 : 1; i < argc; ++i) {
     gchar* uri = g_filename_to_uri(argv[i], nullptr, nullptr);
     if (uri != nullptr)
       uris.emplace_back(uri);
@@ -64,9 +94,12 @@ int main(int argc, char** argv) {
   gtk_drag_source_set(button, GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);
   gtk_drag_source_add_uri_targets(button);
   g_signal_connect(button, "drag-data-get", G_CALLBACK(on_get), nullptr);
-  gtk_drag_dest_set(label, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+  // Late answers are this program's own, so the toolkit doesn't answer motions for it.
+  const auto flags = late ? GtkDestDefaults(GTK_DEST_DEFAULT_DROP | GTK_DEST_DEFAULT_HIGHLIGHT)
+                          : GTK_DEST_DEFAULT_ALL;
+  gtk_drag_dest_set(label, flags, nullptr, 0, GDK_ACTION_COPY);
   gtk_drag_dest_add_uri_targets(label);
-  g_signal_connect(label, "drag-motion", G_CALLBACK(on_motion), nullptr);
+  g_signal_connect(label, "drag-motion", G_CALLBACK(late ? on_motion_late : on_motion), nullptr);
   g_signal_connect(label, "drag-data-received", G_CALLBACK(on_received), label);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
