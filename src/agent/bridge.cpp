@@ -113,15 +113,22 @@ void complete(Live& live, const Request& request, Outcome& reply) {
   }
 }
 
-Outcome forward(Live& live, const Request& request, const json::Value& attachments) {
+Outcome forward(Live& live, const Request& request,
+                const std::optional<files::Input>& attachments) {
   auto& pending = live.agent.pending();
   auto reply = pending.open(request.request_id);
   auto deadline = Clock::now() + live.reply_wait;
   try {
-    live.main.post([&live, payload = editor_request(request, attachments)]() mutable {
+    live.main.post([&live, &pending, id = request.request_id,
+                    payload = editor_request(request, attachments)]() mutable {
       if (live.wake_island)
         live.wake_island();
-      live.events.emit_to("main", "agent-request", std::move(payload));
+      // A main window that can't take the request answers at once, not at the deadline.
+      auto sent = live.events.emit_now("main", "agent-request", std::move(payload));
+      if (!sent) {
+        if (auto waiting = pending.take(id))
+          waiting->fill(Outcome::error(state::not_applied, "notReady", sent.error()));
+      }
     });
   } catch (const std::exception&) {
     pending.forget(request.request_id, reply);
@@ -179,7 +186,7 @@ Outcome attach(Live& live, const Request& request) {
   slot.reset();
   if (!input)
     return Outcome::error(state::not_applied, "importFailed", input.error());
-  return forward(live, request, files::to_json(**input));
+  return forward(live, request, *input);
 }
 
 }  // namespace
@@ -204,7 +211,7 @@ Outcome execute_live(Live& live, const Request& request) {
     case OpKind::attach:
       return attach(live, request);
     default:
-      return forward(live, request, nullptr);
+      return forward(live, request, std::nullopt);
   }
 }
 
@@ -215,13 +222,13 @@ json::Value hello_data(Live& live) {
   return data;
 }
 
-std::string editor_request(const Request& request, const json::Value& attachments) {
+std::string editor_request(const Request& request, const std::optional<files::Input>& attachments) {
   std::string out = "{\"requestId\":";
   json::write_string(out, request.request_id);
   out += ",\"expiresAt\":" + std::to_string(request.expires_at);
   out += ",\"operation\":";
   request.operation.write(out);
-  out += ",\"attachments\":" + json::write(attachments) + "}";
+  out += ",\"attachments\":" + json::to_text(attachments) + "}";
   return out;
 }
 

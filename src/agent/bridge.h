@@ -8,10 +8,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "agent/agent.h"
 #include "base/main_queue.h"
+#include "files/store.h"
 #include "image/import_slot.h"
 #include "lease/update_lease.h"
 #include "protocol/messages.h"
@@ -47,6 +49,7 @@ protocol::Outcome execute_live(Live& live, const protocol::Request& request);
 json::Value hello_data(Live& live);
 
 // The payload of "agent-request": requestId, expiresAt, operation, attachments.
-std::string editor_request(const protocol::Request& request, const json::Value& attachments);
+std::string editor_request(const protocol::Request& request,
+                           const std::optional<files::Input>& attachments);
 
 }  // namespace pellora::agent

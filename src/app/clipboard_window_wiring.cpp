@@ -61,8 +61,6 @@ class DesktopSeat final : public clipboard_history::target::Seat {
 }  // namespace
 
 void start_clipboard_window(Services& services) {
-  if (!services.normal || !services.capture)
-    return;
   clipboard_history::Service& capture = *services.capture;
   services.clipboard_seat = std::make_unique<DesktopSeat>(*services.desktop);
   services.clipboard_window = std::make_unique<clipboard_history::window::ClipboardWindow>(

@@ -4,6 +4,7 @@
 
 #include "app/appearance_wiring.h"
 #include "clipboard_history/commands.h"
+#include "clipboard_history/window.h"
 #include "native/pasteboard.h"
 
 namespace pellora::app {
@@ -40,17 +41,42 @@ class SelectionBoard : public clipboard_history::native::Board {
   std::unique_ptr<native::Pasteboard> pasteboard_;
 };
 
+// A run without the desktop's selection (lab mode, or one that could not be reached): nothing
+// is read or written, and the capture never starts.
+class AbsentBoard : public clipboard_history::native::Board {
+ public:
+  explicit AbsentBoard(std::string reason) : reason_(std::move(reason)) {}
+  std::uint32_t sequence() override { return 0; }
+  Result<std::vector<clipboard_history::formats::Format>> read(std::uint32_t, bool) override {
+    return fail(reason_);
+  }
+  Result<std::uint32_t> write(std::vector<clipboard_history::formats::Format>) override {
+    return fail(reason_);
+  }
+
+ private:
+  std::string reason_;
+};
+
 }  // namespace
 
+// The capture service exists in every run, so that its commands answer; only a run with the
+// desktop's selection starts it.
 void build_clipboard_capture(Services& services) {
-  if (!services.normal)
-    return;
-  auto pasteboard = native::Pasteboard::open();
-  if (!pasteboard) {
-    std::cerr << "clipboard: " << pasteboard.error() << '\n';
-    return;
+  if (services.normal) {
+    auto pasteboard = native::Pasteboard::open();
+    if (pasteboard) {
+      services.clipboard_board = std::make_unique<SelectionBoard>(std::move(*pasteboard));
+    } else {
+      std::cerr << "clipboard: " << pasteboard.error() << '\n';
+      services.absent_board = std::make_unique<AbsentBoard>(pasteboard.error());
+    }
+  } else {
+    services.absent_board =
+        std::make_unique<AbsentBoard>(clipboard_history::window::kNotStartedText);
   }
-  services.clipboard_board = std::make_unique<SelectionBoard>(std::move(*pasteboard));
+  clipboard_history::native::Board& board =
+      services.clipboard_board ? *services.clipboard_board : *services.absent_board;
   auto lease = [&services] { return updates::lease(services.updates); };
   clipboard_history::Neighbours n;
   n.main = services.desktop.get();
@@ -73,8 +99,7 @@ void build_clipboard_capture(Services& services) {
     if (services.clipboard_window)
       services.clipboard_window->finish_operations();
   };
-  services.capture =
-      std::make_unique<clipboard_history::Service>(std::move(n), *services.clipboard_board);
+  services.capture = std::make_unique<clipboard_history::Service>(std::move(n), board);
   clipboard_history::register_commands(
       services.commands,
       {.service = services.capture.get(), .store = services.store.get(), .lease = lease});
@@ -120,7 +145,7 @@ island::motion::Hooks link_prompt_hooks(Services& services) {
 void start_clipboard_capture(Services& services) {
   if (services.link_prompt)
     services.link_prompt->start();
-  if (!services.capture)
+  if (!services.clipboard_board)
     return;
   if (auto started = services.capture->start(); !started)
     services.capture->report(started.error());

@@ -57,7 +57,7 @@ Result<json::Value> collect_snapshot(Services& services, std::string_view label,
                                      std::uint32_t sequence) {
   if (label != "main")
     return fail(storage::kMainOnly);
-  if (!services.capture)
+  if (!services.clipboard_board)
     return fail(kUnreadable);
   auto payload = clipboard_history::collect::read(services.capture->clipboard(), sequence);
   if (!payload)

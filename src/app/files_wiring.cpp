@@ -15,7 +15,7 @@ constexpr const char* kNoClipboard = "剪贴板操作已取消";
 
 // Publishes the paths on the capture's reader thread, so that the copy is not recorded again.
 Status copy_files(Services& services, const files::Paths& paths) {
-  if (!services.capture)
+  if (!services.clipboard_board)
     return fail(kNoClipboard);
   auto format = clipboard_history::native::files(paths);
   if (!format)
@@ -50,7 +50,7 @@ Result<std::optional<std::string>> clipboard_png(Services& services, std::uint64
 
 void register_file_commands(Services& services) {
   native::Desktop& desktop = *services.desktop;
-  // The clipboard capture is built after this; each hook looks for it when called.
+  // The clipboard capture is built after this; each hook looks for the selection when called.
   files::NativeFiles native{
       .main = &desktop,
       .take_drop = [](std::string_view ticket) { return native::take_drop(ticket); },
@@ -65,7 +65,7 @@ void register_file_commands(Services& services) {
       },
       .clipboard_files =
           [&services](std::uint64_t sequence) -> Result<std::optional<files::Paths>> {
-        if (!services.capture)
+        if (!services.clipboard_board)
           return std::optional<files::Paths>{};
         return services.capture->clipboard().paste_files(static_cast<std::uint32_t>(sequence));
       },
@@ -81,7 +81,7 @@ void register_file_commands(Services& services) {
                         [&services](const shell::Caller& caller) -> Result<bool> {
                           if (caller.label != "main")
                             return fail(storage::kMainOnly);
-                          if (!services.capture)
+                          if (!services.clipboard_board)
                             return false;
                           auto& clipboard = services.capture->clipboard();
                           auto files = clipboard.paste_files(clipboard.sequence());

@@ -222,8 +222,9 @@ int run(std::vector<std::string> args) {
     join_search_to_lifecycle(services, neighbours);
     services.lifecycle = std::make_unique<island::lifecycle::Service>(
         *services.motion, *services.desktop, agent_start, std::move(neighbours));
-    island::lifecycle::register_commands(services.commands, *services.lifecycle, *services.desktop);
   }
+  island::lifecycle::register_commands(services.commands, services.lifecycle.get(),
+                                       *services.desktop);
   island::register_commands(
       services.commands, *services.motion,
       {.agent_start = agent_start,

@@ -93,8 +93,10 @@ struct Services {
   platform::fonts::FamilyCache fonts;
   // The agent host: its state from the start, its listener from the setup hook.
   agent::Service agent;
-  // The clipboard capture over the X selection; absent outside normal mode or without one.
+  // The X selection, absent outside normal mode or without one; the capture service over it,
+  // or, unstarted, over a board that reads nothing.
   std::unique_ptr<clipboard_history::native::Board> clipboard_board;
+  std::unique_ptr<clipboard_history::native::Board> absent_board;
   std::unique_ptr<clipboard_history::Service> capture;
   // The copied-link prompt, built with the desktop; its runtime lives while the island runs.
   std::unique_ptr<link_prompt::Prompt> link_prompt;
@@ -102,8 +104,8 @@ struct Services {
     if (link_prompt)
       link_prompt->cancel();
   }
-  // The clipboard window and the desktop it pastes into, built by the setup hook once capture
-  // runs; the window reads and reorders the capture's history database.
+  // The clipboard window and the desktop it pastes into, built by the setup hook in every run;
+  // the window reads and reorders the capture's history database.
   std::unique_ptr<clipboard_history::target::Seat> clipboard_seat;
   std::unique_ptr<clipboard_history::window::ClipboardWindow> clipboard_window;
   // The island's theme as its backdrop last reported it (main thread), which the search and

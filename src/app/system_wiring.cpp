@@ -133,8 +133,9 @@ void connect_system_entry(Services& services) {
         services.desktop->emit_to("main", "island-error", json::to_text(opened.error()));
     });
   };
+  // Lab runs have no clipboard window to open.
   n.toggle_clipboard_window = [&services] {
-    if (services.clipboard_window)
+    if (services.normal && services.clipboard_window)
       services.clipboard_window->toggle();
   };
   // While the search window is open, the toggle shortcut asks it to close instead.

@@ -10,31 +10,24 @@ namespace {
 
 constexpr std::size_t kMaxIds = 64;
 
-Result<json::Value> received(Result<std::optional<Input>> input) {
-  if (!input)
-    return fail(std::move(input).error());
-  if (!*input)
-    return json::Value(nullptr);
-  return to_json(**input);
-}
-
 // Waits for the slot, then receives; the slot goes back once the answer is in.
-Result<json::Value> receive_holding_slot(FileCommands& services, const PathSource& source,
-                                         bool reference_only, const char* interrupted) {
+Result<std::optional<Input>> receive_holding_slot(FileCommands& services, const PathSource& source,
+                                                  bool reference_only, const char* interrupted) {
   auto permit = services.slot.take();
   if (!permit)
     return fail(interrupted);
-  return received(receive(services.road, source, reference_only));
+  return receive(services.road, source, reference_only);
 }
 
 // The paths settled by the desktop (a drop or the open panel): none answers null at once,
 // without the slot or the lease.
-Result<json::Value> receive_settled(FileCommands& services, Result<std::optional<Paths>> paths,
-                                    bool reference_only, const char* interrupted) {
+Result<std::optional<Input>> receive_settled(FileCommands& services,
+                                             Result<std::optional<Paths>> paths,
+                                             bool reference_only, const char* interrupted) {
   if (!paths)
     return fail(std::move(paths).error());
   if (!*paths)
-    return json::Value(nullptr);
+    return std::optional<Input>();
   const Paths list = std::move(**paths);
   return receive_holding_slot(
       services, [&]() -> Result<std::optional<Paths>> { return std::optional<Paths>{list}; },
@@ -43,8 +36,8 @@ Result<json::Value> receive_settled(FileCommands& services, Result<std::optional
 
 }  // namespace
 
-Result<json::Value> files_paste(FileCommands& services, std::string_view label,
-                                const std::optional<std::string>& ticket) {
+Result<std::optional<Input>> files_paste(FileCommands& services, std::string_view label,
+                                         const std::optional<std::string>& ticket) {
   if (label != "main")
     return fail(storage::kMainOnly);
   if (ticket) {
@@ -54,30 +47,30 @@ Result<json::Value> files_paste(FileCommands& services, std::string_view label,
   NativeFiles& native = services.native;
   // No clipboard reader yet: the pasteboard offers no file list to take.
   if (!native.clipboard_sequence || !native.clipboard_files)
-    return json::Value(nullptr);
+    return std::optional<Input>();
   // Read now, so a copy made while this waits for the slot fails the read instead.
   const std::uint64_t sequence = native.clipboard_sequence();
   auto listed = receive_holding_slot(
       services, [&] { return native.clipboard_files(sequence); }, false, "拖放已取消");
-  if (!listed || !listed->is_null() || !native.clipboard_image)
+  if (!listed || listed->has_value() || !native.clipboard_image)
     return listed;
   // No file list: a copied picture (a screenshot) reaches the page only through the host.
   auto picture = native.clipboard_image(sequence);
   if (!picture)
     return fail(std::move(picture).error());
   if (!*picture)
-    return json::Value(nullptr);
+    return std::optional<Input>();
   auto permit = services.slot.take();
   if (!permit)
     return fail("拖放已取消");
   auto input = receive_picture(services.road, std::move(**picture));
   if (!input)
     return fail(std::move(input).error());
-  return to_json(*input);
+  return std::optional<Input>(std::move(*input));
 }
 
-Result<json::Value> files_choose(FileCommands& services, std::string_view label,
-                                 bool reference_only) {
+Result<std::optional<Input>> files_choose(FileCommands& services, std::string_view label,
+                                          bool reference_only) {
   if (label != "main")
     return fail(storage::kMainOnly);
   std::optional<std::string> data;

@@ -24,11 +24,13 @@ struct FileCommands {
   image::ImportSlot& slot;
 };
 
-// Each answers the `to_json` of the received input, or null when nothing was received.
-[[nodiscard]] Result<json::Value> files_paste(FileCommands& services, std::string_view label,
-                                              const std::optional<std::string>& ticket);
-[[nodiscard]] Result<json::Value> files_choose(FileCommands& services, std::string_view label,
-                                               bool reference_only);
+// Each answers the received input, or none (null) when nothing was received.
+[[nodiscard]] Result<std::optional<Input>> files_paste(FileCommands& services,
+                                                       std::string_view label,
+                                                       const std::optional<std::string>& ticket);
+[[nodiscard]] Result<std::optional<Input>> files_choose(FileCommands& services,
+                                                        std::string_view label,
+                                                        bool reference_only);
 // The notice: empty when every file was there, else how many were skipped.
 [[nodiscard]] Result<std::string> files_action(FileCommands& services, std::string_view label,
                                                const std::vector<std::string>& ids,

@@ -37,16 +37,6 @@ json::Value image_node(std::string_view asset_id, std::string_view path, std::ui
   return node;
 }
 
-json::Value to_json(const Input& input) {
-  json::Value out;
-  out["nodes"] = input.nodes;
-  json::Array files;
-  for (const auto& ref : input.files)
-    files.push_back(json::to_value(ref));
-  out["files"] = std::move(files);
-  return out;
-}
-
 Result<Input> store(storage::Repository& repo, std::vector<Attachment>& attachments) {
   Input input;
   for (Attachment& attachment : attachments) {

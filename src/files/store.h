@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/json.h"
+#include "base/json_record.h"
 #include "base/result.h"
 #include "files/prepare.h"
 #include "storage/files.h"
@@ -15,14 +15,15 @@
 
 namespace pellora::files {
 
-// The editor nodes and the file records of one request.
+// The editor nodes and the file records of one request: {"nodes": [...], "files": [...]}, the
+// answer of the receiving commands.
 struct Input {
   json::Array nodes;
   std::vector<storage::files::FileRef> files;
+  static constexpr auto json_fields() {
+    return std::tuple{json::field("nodes", &Input::nodes), json::field("files", &Input::files)};
+  }
 };
-
-// {"nodes": [...], "files": [...]}, the answer of the receiving commands.
-json::Value to_json(const Input& input);
 
 // The image node of a picture `width` × `height` pixels stored as `asset_id`; the alt text is
 // the file name of `path`, or "图片" when that is not UTF-8.

@@ -22,36 +22,43 @@ auto on_main(MainQueue& main, F&& step) -> std::invoke_result_t<F> {
 
 }  // namespace
 
-void register_commands(shell::Commands& commands, Service& service, MainQueue& main) {
+void register_commands(shell::Commands& commands, Service* service, MainQueue& main) {
   commands.add("lifecycle_status", shell::Runs::async, {},
-               [&service, &main](const shell::Caller& caller) -> Result<Status> {
+               [service, &main](const shell::Caller& caller) -> Result<Status> {
                  if (caller.label != "main")
                    return fail(kMainOnly);
-                 return on_main(main, [&]() -> Result<Status> { return service.status(); });
+                 if (!service)
+                   return fail(kNotStarted);
+                 return on_main(main, [&]() -> Result<Status> { return service->status(); });
                });
   // Answers at once: the confirmation is only posted.
   commands.add(
       "lifecycle_saved", shell::Runs::async, {"token"},
-      [&service, &main](const shell::Caller& caller, std::uint64_t token) -> pellora::Status {
+      [service, &main](const shell::Caller& caller, std::uint64_t token) -> pellora::Status {
         if (caller.label != "main")
           return fail(kMainOnly);
-        main.post([&service, token] { service.saved(token); });
+        if (service)
+          main.post([service, token] { service->saved(token); });
         return {};
       });
   commands.add("lifecycle_idle", shell::Runs::async, {},
-               [&service, &main](const shell::Caller& caller) -> pellora::Status {
+               [service, &main](const shell::Caller& caller) -> pellora::Status {
                  if (caller.label != "main")
                    return fail(kMainOnly);
+                 if (!service)
+                   return {};
                  return on_main(main, [&]() -> pellora::Status {
-                   service.idle();
+                   service->idle();
                    return {};
                  });
                });
   commands.add("lifecycle_drag", shell::Runs::async, {"active"},
-               [&service, &main](const shell::Caller& caller, bool active) -> pellora::Status {
+               [service, &main](const shell::Caller& caller, bool active) -> pellora::Status {
                  if (caller.label != "main")
                    return fail(kMainOnly);
-                 return on_main(main, [&] { return service.drag(active); });
+                 if (!service)
+                   return fail(kNoRuntime);
+                 return on_main(main, [&] { return service->drag(active); });
                });
 }
 

@@ -142,7 +142,7 @@ pellora::Status Service::system_action(std::string_view action) {
 
 Result<Status> Service::status() const {
   if (!runtime_)
-    return fail("Start with --poc-05 and wait for ready");
+    return fail(kNotStarted);
   return runtime_->status();
 }
 
@@ -158,7 +158,7 @@ void Service::idle() {
 
 pellora::Status Service::drag(bool active) {
   if (!runtime_)
-    return fail("Lifecycle not initialized");
+    return fail(kNoRuntime);
   busy_ = true;
   auto done = runtime_->drag(active);
   busy_ = false;

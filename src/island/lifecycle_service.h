@@ -65,6 +65,11 @@ class Service {
 };
 
 // lifecycle_status, lifecycle_saved, lifecycle_idle and lifecycle_drag, for the main window.
-void register_commands(shell::Commands& commands, Service& service, MainQueue& main);
+// Without a service (a run whose lifecycle is switched off) each answers as before its runtime
+// exists.
+void register_commands(shell::Commands& commands, Service* service, MainQueue& main);
+
+inline constexpr const char* kNotStarted = "Start with --poc-05 and wait for ready";
+inline constexpr const char* kNoRuntime = "Lifecycle not initialized";
 
 }  // namespace pellora::island::lifecycle

@@ -98,6 +98,7 @@ class Desktop : public MainQueue, public shell::Events {
 
   void emit(std::string_view name, std::string payload) override;
   void emit_to(std::string_view label, std::string_view name, std::string payload) override;
+  Status emit_now(std::string_view label, std::string_view name, std::string payload) override;
 
   // Window events, delivered on the main thread. For close_requested, setting `prevent`
   // keeps the window open.

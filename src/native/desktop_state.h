@@ -15,6 +15,9 @@
 
 namespace pellora::native {
 
+// The text of every operation on a label that has no window.
+inline constexpr const char* kWindowClosed = "窗口已关闭";
+
 struct Window {
   std::string label;
   GtkWidget* window = nullptr;

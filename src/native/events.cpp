@@ -38,4 +38,12 @@ void Desktop::emit_to(std::string_view label, std::string_view name, std::string
   });
 }
 
+Status Desktop::emit_now(std::string_view label, std::string_view name, std::string payload) {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kWindowClosed);
+  deliver_event(w->view, std::string(name), payload);
+  return {};
+}
+
 }  // namespace pellora::native

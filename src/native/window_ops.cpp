@@ -1,18 +1,14 @@
-// Operations on existing windows, by label. Main thread; a missing label is "窗口已关闭".
+// Operations on existing windows, by label. Main thread; a missing label is kWindowClosed.
 #include <cmath>
 
 #include "native/desktop_state.h"
 
 namespace pellora::native {
 
-namespace {
-const char* kClosed = "窗口已关闭";
-}
-
 Status Desktop::show(std::string_view label) {
   Window* w = state_->find(label);
   if (!w)
-    return fail(kClosed);
+    return fail(kWindowClosed);
   gtk_widget_show(w->window);
   restack(*state_);
   return {};
@@ -21,7 +17,7 @@ Status Desktop::show(std::string_view label) {
 Status Desktop::hide(std::string_view label) {
   Window* w = state_->find(label);
   if (!w)
-    return fail(kClosed);
+    return fail(kWindowClosed);
   gtk_widget_hide(w->window);
   return {};
 }
@@ -29,7 +25,7 @@ Status Desktop::hide(std::string_view label) {
 Status Desktop::request_close(std::string_view label) {
   Window* w = state_->find(label);
   if (!w)
-    return fail(kClosed);
+    return fail(kWindowClosed);
   // Through the same road as the window manager's close button.
   gtk_window_close(GTK_WINDOW(w->window));
   return {};
@@ -56,7 +52,7 @@ Status Desktop::place(std::string_view label, Rect rect) {
     return fail("无效的窗口尺寸");
   Window* w = state_->find(label);
   if (!w)
-    return fail(kClosed);
+    return fail(kWindowClosed);
   gtk_window_move(GTK_WINDOW(w->window), rect.x, rect.y);
   // A window the user may not resize takes the size its view asks for. The view's natural
   // size is its page's last laid-out size, which would hold such a window at a larger size:
@@ -77,7 +73,7 @@ Status Desktop::place(std::string_view label, Rect rect) {
 Result<Rect> Desktop::bounds(std::string_view label) const {
   Window* w = state_->find(label);
   if (!w)
-    return fail(kClosed);
+    return fail(kWindowClosed);
   Rect r;
   gtk_window_get_position(GTK_WINDOW(w->window), &r.x, &r.y);
   gtk_window_get_size(GTK_WINDOW(w->window), &r.width, &r.height);
@@ -95,20 +91,20 @@ Status begin_move_drag(const Window& w) {
 Status Desktop::begin_move(std::string_view label) {
   Window* w = state_->find(label);
   if (!w)
-    return fail(kClosed);
+    return fail(kWindowClosed);
   return begin_move_drag(*w);
 }
 
 Result<double> Desktop::scale(std::string_view label) const {
   Window* w = state_->find(label);
   if (!w)
-    return fail(kClosed);
+    return fail(kWindowClosed);
   return static_cast<double>(gtk_widget_get_scale_factor(w->window));
 }
 
 Result<std::string> Desktop::theme(std::string_view label) const {
   if (!state_->find(label))
-    return fail(kClosed);
+    return fail(kWindowClosed);
   GtkSettings* settings = gtk_settings_get_default();
   gboolean prefer_dark = FALSE;
   gchar* name = nullptr;

@@ -11,12 +11,8 @@ void add_preview_commands(shell::Commands& commands, Preview& preview) {
   commands.add("preview_current", Runs::main, {}, [&preview](const Caller& c) {
     auto chosen = preview.selected(c.label);
     if (!chosen)
-      return Result<json::Value>(fail(std::move(chosen).error()));
-    json::Value out;
-    out["token"] = chosen->token;
-    out["width"] = chosen->width;
-    out["height"] = chosen->height;
-    return Result<json::Value>(std::move(out));
+      return Result<Current>(fail(std::move(chosen).error()));
+    return Result<Current>(Current{chosen->token, chosen->width, chosen->height});
   });
   commands.add(
       "preview_asset", Runs::async, {"token"},

@@ -11,8 +11,8 @@ namespace {
 
 using island::geometry::Rect;
 
-json::Value rect_json(const Rect& r, double dx, double dy) {
-  return json::Array{r.x - dx, r.y - dy, r.width, r.height};
+std::array<double, 4> moved(const Rect& r, double dx, double dy) {
+  return {r.x - dx, r.y - dy, r.width, r.height};
 }
 
 bool holds(const Rect& frame, std::int64_t x, std::int64_t y) {
@@ -21,8 +21,8 @@ bool holds(const Rect& frame, std::int64_t x, std::int64_t y) {
 
 }  // namespace
 
-json::Value prepare_layout(island::placement::Displays displays,
-                           std::optional<native::Rect> main_window) {
+Layout prepare_layout(island::placement::Displays displays,
+                      std::optional<native::Rect> main_window) {
   if (main_window) {
     const std::int64_t cx = main_window->x + main_window->width / 2;
     const std::int64_t cy = main_window->y + main_window->height / 2;
@@ -39,21 +39,13 @@ json::Value prepare_layout(island::placement::Displays displays,
     right = std::max(right, d.frame.x + d.frame.width);
     bottom = std::max(bottom, d.frame.y + d.frame.height);
   }
-  json::Array list;
-  for (const auto& d : displays) {
-    json::Value entry;
-    entry["bounds"] = rect_json(d.frame, left, top);
-    entry["work"] = rect_json(d.work, left, top);
-    list.push_back(std::move(entry));
-  }
-  json::Value out;
-  out["width"] = right - left;
-  out["height"] = bottom - top;
-  out["dpi"] = kDpi;
-  out["origin"] = json::Array{static_cast<std::int64_t>(std::trunc(left)),
-                              static_cast<std::int64_t>(std::trunc(top))};
-  out["dragThreshold"] = json::Array{kDragThreshold, kDragThreshold};
-  out["displays"] = std::move(list);
+  Layout out;
+  out.width = right - left;
+  out.height = bottom - top;
+  out.origin = {static_cast<std::int64_t>(std::trunc(left)),
+                static_cast<std::int64_t>(std::trunc(top))};
+  for (const auto& d : displays)
+    out.displays.push_back({moved(d.frame, left, top), moved(d.work, left, top)});
   return out;
 }
 

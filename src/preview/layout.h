@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "base/json.h"
+#include "base/json_record.h"
 #include "base/result.h"
 #include "island/placement.h"
 #include "native/desktop.h"
@@ -19,10 +20,49 @@ namespace pellora::preview {
 inline constexpr int kDpi = 1;
 inline constexpr int kDragThreshold = 4;
 
-// The answer of `preview_prepare`: the box around every display, with the displays that hold
-// the main window's centre first and every rectangle moved so that the box starts at (0, 0).
-json::Value prepare_layout(island::placement::Displays displays,
-                           std::optional<native::Rect> main_window);
+// One display as the page sees it: frame and work area as [x, y, width, height].
+struct DisplayBox {
+  std::array<double, 4> bounds{};
+  std::array<double, 4> work{};
+  static constexpr auto json_fields() {
+    return std::tuple{json::field("bounds", &DisplayBox::bounds),
+                      json::field("work", &DisplayBox::work)};
+  }
+};
+
+// The answer of `preview_prepare`, its keys in the page's reading order.
+struct Layout {
+  double width = 0;
+  double height = 0;
+  int dpi = kDpi;
+  std::array<std::int64_t, 2> origin{};
+  std::array<int, 2> drag_threshold{kDragThreshold, kDragThreshold};
+  std::vector<DisplayBox> displays;
+  static constexpr auto json_fields() {
+    return std::tuple{json::field("width", &Layout::width),
+                      json::field("height", &Layout::height),
+                      json::field("dpi", &Layout::dpi),
+                      json::field("origin", &Layout::origin),
+                      json::field("dragThreshold", &Layout::drag_threshold),
+                      json::field("displays", &Layout::displays)};
+  }
+};
+
+// The answer of `preview_current`.
+struct Current {
+  std::uint64_t token = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  static constexpr auto json_fields() {
+    return std::tuple{json::field("token", &Current::token), json::field("width", &Current::width),
+                      json::field("height", &Current::height)};
+  }
+};
+
+// The box around every display, with the displays that hold the main window's centre first
+// and every rectangle moved so that the box starts at (0, 0).
+Layout prepare_layout(island::placement::Displays displays,
+                      std::optional<native::Rect> main_window);
 
 // The rectangle, in host units, must lie within the box of the displays' frames.
 [[nodiscard]] Status check_region(const island::placement::Displays& displays,

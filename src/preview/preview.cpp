@@ -92,7 +92,7 @@ Result<shell::Raw> Preview::asset(std::string_view label, std::uint64_t token) {
   return shell::Raw{std::move(*bytes)};
 }
 
-Result<json::Value> Preview::prepare(std::string_view label) {
+Result<Layout> Preview::prepare(std::string_view label) {
   PL_TRY(selected(label));
   auto displays = island::native::displays(desktop_);
   if (!displays)

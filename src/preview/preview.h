@@ -21,6 +21,7 @@
 #include "base/result.h"
 #include "lease/update_lease.h"
 #include "native/desktop.h"
+#include "preview/layout.h"
 #include "shell/commands.h"
 #include "storage/store.h"
 
@@ -55,7 +56,7 @@ class Preview {
   [[nodiscard]] Result<Selection> selected(std::string_view label);
   [[nodiscard]] Status open(std::string_view label, const std::string& id);
   [[nodiscard]] Result<shell::Raw> asset(std::string_view label, std::uint64_t token);
-  [[nodiscard]] Result<json::Value> prepare(std::string_view label);
+  [[nodiscard]] Result<Layout> prepare(std::string_view label);
   [[nodiscard]] Result<json::Value> region(std::string_view label, std::uint64_t token,
                                            const std::array<std::int32_t, 4>& bounds);
   // Lets the window manager move the window by the press the page holds, then answers its

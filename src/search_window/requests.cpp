@@ -6,8 +6,24 @@ namespace pellora::search_window {
 namespace {
 
 constexpr const char* kMainOnly = "Only the main window may mutate the sample";
+constexpr const char* kMainGone = "主便笺暂不可用";
 
 }  // namespace
+
+// On the main thread, where alone the window can be looked for: false when there is no main
+// window to take the request, so the caller answers at once instead of at the deadline.
+bool SearchWindow::send_request(const Request& request) {
+  try {
+    return call_on_main(*desk_.main, [&] {
+      if (!desk_.exists("main"))
+        return false;
+      desk_.emit("main", "search-request", json::to_text(request));
+      return true;
+    });
+  } catch (const std::future_error&) {
+    return false;
+  }
+}
 
 Status SearchWindow::request(const shell::Caller& caller, Action action) {
   if (caller.label != kLabel || !visible_.load())
@@ -18,10 +34,10 @@ Status SearchWindow::request(const shell::Caller& caller, Action action) {
     std::lock_guard lock(requests_mutex_);
     reply = pending_[id].get_future();
   }
-  desk_.emit("main", "search-request",
-             json::to_text(Request{id, session_.load(), std::move(action)}));
   Status answer;
-  if (reply.wait_for(reply_deadline_) != std::future_status::ready) {
+  if (!send_request(Request{id, session_.load(), std::move(action)})) {
+    answer = fail(kMainGone);
+  } else if (reply.wait_for(reply_deadline_) != std::future_status::ready) {
     answer = fail("便笺响应超时，请重试");
   } else {
     try {
@@ -64,7 +80,7 @@ Result<std::string> SearchWindow::resize(const shell::Caller& caller, bool detai
       if (!visible_.load() || expected != session_.load())
         return std::string("black");
       if (!desk_.exists("main"))
-        return fail("主便笺暂不可用");
+        return fail(kMainGone);
       PL_TRY(position(details, false, std::nullopt));
       return desk_.material();
     });

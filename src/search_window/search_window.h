@@ -90,6 +90,7 @@ class SearchWindow {
  private:
   Status open_on_main(std::optional<Anchor> anchor, bool& created);
   void close_session(std::uint64_t expected);
+  bool send_request(const Request& request);
 
   Desk desk_;
   std::chrono::milliseconds reply_deadline_;

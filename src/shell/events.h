@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "base/result.h"
 
 namespace pellora::shell {
 
@@ -14,6 +17,12 @@ class Events {
   // `payload` is JSON text ("null" for an event without payload).
   virtual void emit(std::string_view name, std::string payload) = 0;
   virtual void emit_to(std::string_view label, std::string_view name, std::string payload) = 0;
+  // Main thread only: hands the event to the window's page at once, and fails with the
+  // desktop's text when there is no window `label`. A page that is not listening still misses it.
+  virtual Status emit_now(std::string_view label, std::string_view name, std::string payload) {
+    emit_to(label, name, std::move(payload));
+    return {};
+  }
 };
 
 }  // namespace pellora::shell

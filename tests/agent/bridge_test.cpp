@@ -82,6 +82,19 @@ TEST(Bridge, WaitsForTheFrontEndThenGivesUp) {
   EXPECT_EQ(answer.get().state, "read");
 }
 
+// No deadline is near: only the failed delivery can have answered.
+TEST(Bridge, AMainWindowThatCannotTakeTheRequestAnswersAtOnce) {
+  Host host;
+  host.live.reply_wait = std::chrono::hours(1);
+  host.call("agent_ready", R"({"closing":false})");
+  host.events.closed = true;
+  auto outcome = execute_live(host.live, host.request(OpKind::list));
+  EXPECT_EQ(outcome.state, "notApplied");
+  EXPECT_EQ(category(outcome), "notReady");
+  EXPECT_EQ(outcome.failure->message, "窗口已关闭");
+  EXPECT_EQ(host.agent.pending().size(), 0u);
+}
+
 TEST(Bridge, RefusesWhileClosingOrPreparingAnUpdate) {
   Host host;
   host.call("agent_ready", R"({"closing":true})");

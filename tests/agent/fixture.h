@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -88,6 +89,14 @@ class Recorder : public shell::Events {
     ++count_;
     arrived_.notify_all();
   }
+  // With `closed` set the window "main" is gone: a delivery at once fails as the desktop's does.
+  Status emit_now(std::string_view label, std::string_view name, std::string payload) override {
+    if (closed.load())
+      return fail("窗口已关闭");
+    emit_to(label, name, std::move(payload));
+    return {};
+  }
+  std::atomic<bool> closed{false};
   // The next event, or none within the deadline.
   std::optional<Emitted> next(std::chrono::milliseconds wait = 10s) {
     std::unique_lock guard(mutex_);

@@ -1,6 +1,7 @@
 // The command bridge and the page's confinement, seen from inside a real web view of the lab
 // shell: grants, argument failures, the content security policy and loopback addresses.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { connect, createServer, type Server } from "node:net";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
@@ -51,6 +52,57 @@ describe("bridge in a real web view", { skip }, () => {
       assert.equal(answer.text, `Command ${command} not allowed by ACL`);
       assert.notEqual(answer.status, 200);
     }
+  });
+
+  // A bytes body stops every command with keys at its first one, so nothing runs; the commands
+  // without keys run, except the few that would end the run or reach the network.
+  test("every command the lab's windows may call is there, switched off or not", async () => {
+    const grants = JSON.parse(
+      readFileSync(new URL("../../config/permissions.json", import.meta.url), "utf8"),
+    ).windows as Record<string, string[]>;
+    const acting = new Set([
+      "storage_finish_exit",
+      "system_ready",
+      "update_check",
+      "update_download",
+      "update_install",
+    ]);
+    const opened = await callHost(app.driver, "open_lab_window", { label: "settings" });
+    assert.equal(opened.status, 200, opened.text);
+    for (const label of ["main", "settings"]) {
+      await switchToWindow(app.driver, label);
+      const missing: string[] = [];
+      for (const command of grants[label]!) {
+        if (command.startsWith("plugin:") || acting.has(command)) continue;
+        const answer = await callHostWithBytes(app.driver, command, 16);
+        if (answer.text === `Command ${command} not found`) missing.push(command);
+      }
+      assert.deepEqual(missing, [], `unregistered for ${label}`);
+    }
+    const limit = await callHost(app.driver, "clipboard_settings");
+    assert.equal(limit.text, "请使用保存原型入口");
+    await switchToWindow(app.driver, "main");
+    const status = await callHost(app.driver, "lifecycle_status");
+    assert.equal(status.text, "Start with --poc-05 and wait for ready");
+    const listed = await callHost(app.driver, "clipboard_history_list", { query: "", count: 5 });
+    assert.equal(listed.text, "请使用保存原型入口");
+    // The window closes before its answer can come back.
+    await switchToWindow(app.driver, "settings");
+    await app.driver.executeScript(
+      `void fetch("ipc://localhost/close_window", {
+         method: "POST",
+         body: new TextEncoder().encode("{}").buffer,
+       }).catch(() => {});`,
+    );
+    await waitFor("the settings window to close", async () => {
+      const urls: string[] = [];
+      for (const handle of await app.driver.getAllWindowHandles()) {
+        await app.driver.switchTo().window(handle);
+        urls.push(await app.driver.getCurrentUrl());
+      }
+      return !urls.some((url) => url.includes("window=settings"));
+    });
+    await switchToWindow(app.driver, "main");
   });
 
   test("a new window asked for by WebDriver is an existing view", async () => {

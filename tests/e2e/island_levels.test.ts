@@ -1,8 +1,10 @@
 // The island's lab levels: level 01 lays the island out at rest without springs and moves it
-// only by configure_island; level 05 adds the full-screen lifecycle to the spring motion.
+// only by configure_island; level 05 adds the full-screen lifecycle to the spring motion. Both
+// open the sample fixture in place of the note store, the fixed load when asked for.
 import assert from "node:assert/strict";
 import { after, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
+import { openIsland, waitIslandState } from "./lib/island.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
@@ -15,10 +17,10 @@ const skip = pelloraBuilt() ? false : "pellora is not built";
 describe("island lab levels", { skip }, () => {
   let rig: Rig | undefined;
   let app: RunningApp | undefined;
-  const restart = async (level: string) => {
+  const restart = async (...args: string[]) => {
     await app?.stop();
     rig ??= await Rig.start();
-    app = await RunningApp.start(rig, { args: [level] });
+    app = await RunningApp.start(rig, { args });
     await switchToWindow(app.driver, "main");
     return app;
   };
@@ -54,6 +56,26 @@ describe("island lab levels", { skip }, () => {
     `)) as { bottom: number; height: number; error: string };
     assert.doesNotMatch(view.error, /--poc-0/);
     assert.ok(view.bottom <= view.height, JSON.stringify(view));
+    // The fixture's mixed sample stands in for the lab's store, its pictures decoded.
+    const sample = await waitFor("the mixed sample in the editor", () =>
+      driver.executeScript(`
+        const editor = document.querySelector(".note-editor");
+        const pictures = [...(editor?.querySelectorAll("img") ?? [])];
+        const ready = pictures.length === 2 && pictures.every((p) => p.complete && p.naturalWidth);
+        return ready ? { heading: editor.querySelector("h2")?.textContent,
+                         sizes: pictures.map((p) => [p.alt, p.naturalWidth, p.naturalHeight]),
+                         error: document.querySelector(".island-error")?.textContent ?? "" }
+                     : null;`),
+    );
+    assert.deepEqual(sample, {
+      heading: "片刻记录",
+      sizes: [
+        ["横向校准图", 960, 540],
+        ["纵向校准图", 540, 960],
+      ],
+      error: "",
+    });
+    await screenshot(rig!.display, "island-level-01-sample");
 
     const refusals: [string, unknown, string][] = [
       ["configure_island", { edge: "top", expanded: false, monitor: 7 }, "Monitor unavailable"],
@@ -76,6 +98,40 @@ describe("island lab levels", { skip }, () => {
     assert.equal(status.hotkey, "Super+Alt+F9");
     const refused = await callHost(driver, "configure_island", { edge: "top", expanded: true });
     assert.ok(refused.text.includes("Use motion_action in POC-02"), refused.text);
+  });
+
+  test("level 05 with the fixed load opens the twenty fixture pages", async () => {
+    const { driver } = await restart("--poc-05", "--standard-load");
+    await openIsland(app!);
+    const shown = await waitFor("the first fixed-load page", async () => {
+      const page = (await driver.executeScript(`
+        const editor = document.querySelector(".note-editor");
+        const pictures = [...(editor?.querySelectorAll("img") ?? [])];
+        const lines = [...(editor?.querySelectorAll("p") ?? [])].filter((p) => p.textContent);
+        return { title: document.querySelector(".note-title")?.value,
+                 lines: lines.length,
+                 last: lines.at(-1)?.textContent,
+                 decoded: pictures.every((p) => p.complete && p.naturalWidth),
+                 sizes: pictures.map((p) => [p.alt, p.naturalWidth, p.naturalHeight]) };`)) as {
+        decoded: boolean;
+        sizes: unknown[];
+      };
+      if (page.sizes.length === 3 && page.decoded) return page;
+      throw new Error(JSON.stringify(page));
+    });
+    assert.deepEqual(shown, {
+      title: "固定负载 1",
+      lines: 197,
+      decoded: true,
+      last: "第 197 项 · A quiet thought 197，标点、English 与中文混排。",
+      sizes: [
+        ["landscape", 960, 540],
+        ["portrait", 540, 960],
+        ["detail", 1920, 1080],
+      ],
+    });
+    await waitIslandState(driver, "the island open", { expanded: true });
+    await screenshot(rig!.display, "island-level-05-fixed-load");
   });
 
   // The program may end before even the script's own answer arrives; its end is the answer.

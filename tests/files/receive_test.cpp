@@ -39,8 +39,7 @@ TEST_F(Receive, PicturesBecomeImagesAndOtherFilesReferences) {
   auto input = receive(road_, paths({wide, notes, small, notes}), false);
   ASSERT_TRUE(input) << input.error();
   ASSERT_TRUE(*input);
-  const json::Value answer = to_json(**input);
-  const auto& nodes = answer.find("nodes")->as_array();
+  const json::Array& nodes = (*input)->nodes;
   ASSERT_EQ(nodes.size(), 4u);
   // Sized to at most 288 wide, the height unrounded and written as a fraction.
   const std::string first = json::write(nodes[0]);

@@ -15,16 +15,15 @@ island::placement::Display display(double x, double y, double w, double h) {
 TEST(PreviewLayout, BoxAroundEveryDisplayWithTheMainWindowsFirst) {
   const auto side_by_side = prepare_layout({display(0, 0, 1440, 900), display(1440, 0, 1920, 1080)},
                                            native::Rect{1600, 100, 400, 300});
-  EXPECT_EQ(
-      json::write(side_by_side),
-      R"({"displays":[{"bounds":[1440.0,0.0,1920.0,1080.0],"work":[1440.0,25.0,1920.0,1055.0]},)"
-      R"({"bounds":[0.0,0.0,1440.0,900.0],"work":[0.0,25.0,1440.0,875.0]}],)"
-      R"("dpi":1,"dragThreshold":[4,4],"height":1080.0,"origin":[0,0],"width":3360.0})");
+  EXPECT_EQ(json::to_text(side_by_side.displays),
+            R"([{"bounds":[1440.0,0.0,1920.0,1080.0],"work":[1440.0,25.0,1920.0,1055.0]},)"
+            R"({"bounds":[0.0,0.0,1440.0,900.0],"work":[0.0,25.0,1440.0,875.0]}])");
+  EXPECT_EQ(side_by_side.width, 3360);
+  EXPECT_EQ(side_by_side.height, 1080);
   const auto left =
       prepare_layout({display(0, 0, 1440, 900), display(-1920, 0, 1920, 1080)}, std::nullopt);
-  EXPECT_EQ(json::write(*left.find("origin")), "[-1920,0]");
-  EXPECT_EQ(json::write(*left.find("displays")->as_array()[1].find("bounds")),
-            "[0.0,0.0,1920.0,1080.0]");
+  EXPECT_EQ(json::to_text(left.origin), "[-1920,0]");
+  EXPECT_EQ(json::to_text(left.displays[1].bounds), "[0.0,0.0,1920.0,1080.0]");
 }
 
 TEST(PreviewLayout, RegionsWithinTheDisplays) {

@@ -26,6 +26,7 @@ struct Event {
 // A desktop with a main window and, once created, a search window.
 struct FakeDesk {
   InlineQueue queue;
+  bool main_exists = true;
   bool search_exists = false;
   bool search_shown = false;
   bool expanded = true;
@@ -41,7 +42,7 @@ struct FakeDesk {
     Desk d;
     d.main = &queue;
     d.exists = [this](std::string_view l) {
-      return l == "main" || (l == kLabel && search_exists) || (l == "preview");
+      return (l == "main" && main_exists) || (l == kLabel && search_exists) || (l == "preview");
     };
     d.create = [this]() -> Status {
       ++creates;
@@ -314,6 +315,19 @@ TEST(SearchWindow, AnUnansweredRequestTimesOutAndItsLateAnswerIsIgnored) {
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error(), "便笺响应超时，请重试");
   EXPECT_TRUE(w.resolve(kMain, sent.wait_for(1).id, {}));
+}
+
+// The deadline is an hour away: only the missing window can have answered.
+TEST(SearchWindow, ARequestWithoutTheMainWindowAnswersAtOnce) {
+  FakeDesk fake;
+  Sent sent;
+  SearchWindow w(sending(fake, sent), std::chrono::hours(1));
+  ASSERT_TRUE(w.open(kMain, kButton, std::nullopt));
+  fake.main_exists = false;
+  Status answer = w.request(kSearch, {action::Prepare{}});
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), "主便笺暂不可用");
+  EXPECT_TRUE(sent.requests.empty());
 }
 
 TEST(SearchWindow, ActionsRefuseUnknownAndMissingMembers) {

@@ -132,6 +132,8 @@ export class ImageView implements NodeView {
   private onNear(entries: IntersectionObserverEntry[]): void {
     this.near = entries.some((entry) => entry.isIntersecting);
     if (this.near) return this.loadTier();
+    // Only an asset's rendition is let go far from view; a picture by address keeps it.
+    if (!this.assetId) return;
     this.request++;
     this.release();
     this.img.removeAttribute("src");
