@@ -1,8 +1,8 @@
-// Launch and memory at rest: the application from its start until the island's editor is
-// ready, on an empty data folder and on one with 10,000 archived notes, beside our one-view
-// WebKitGTK program's time to its first script; and the memory of all their processes once
-// they have settled. Both run on the same private display and session bus, warm: one untimed
-// launch each fills the caches a user's second launch finds.
+// Launch and memory at rest: the application from its start until the island's pill is drawn
+// and until its editor is ready, on an empty data folder and on one with 10,000 archived notes,
+// beside our one-view WebKitGTK program's time to its first script; and the memory of all their
+// processes once they have settled. Both run on the same private display and session bus,
+// warm: one untimed launch each fills the caches a user's second launch finds.
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +86,7 @@ double median(std::vector<long> values) {
 
 struct Launch {
   double ms = 0;
+  double pill_ms = 0;
   long pss_kb = 0;
 };
 
@@ -101,7 +102,7 @@ std::optional<Launch> baseline_launch(const Desktop& desktop, const fs::path& ho
   ::close(fd);
   if (line != "first-script")
     return std::nullopt;
-  Launch out{ms, 0};
+  Launch out{.ms = ms};
   if (rest) {
     wait_for_rest(child->pid(), std::chrono::seconds(2), std::chrono::seconds(20));
     out.pss_kb = tree_pss_kb(child->pid());
@@ -109,12 +110,14 @@ std::optional<Launch> baseline_launch(const Desktop& desktop, const fs::path& ho
   return out;
 }
 
-// The application from its start until its agent status says the island's editor is ready.
-// The companion is asked from a folder without the application beside it, so that asking can
-// never start a second one.
+// The application from its start until its agent status says the island's editor is ready,
+// and until the island's window appears: it is shown only once the page has drawn its pill. The
+// companion is asked from a folder without the application beside it, so that asking can never
+// start a second one.
 std::optional<Launch> app_launch(const Desktop& desktop, const fs::path& home, const fs::path& cli,
                                  bool rest) {
   const auto env = desktop.env(home);
+  MapWatch shown(desktop.display());
   const auto start = Clock::now();
   auto child = Child::spawn({PELLORA_APP_PATH}, env);
   if (!child)
@@ -125,7 +128,10 @@ std::optional<Launch> app_launch(const Desktop& desktop, const fs::path& home, c
     if (Clock::now() - start > kLaunchLimit)
       return std::nullopt;
   }
-  Launch out{Ms(Clock::now() - start).count(), 0};
+  const auto pill = shown.first_map();
+  if (!pill)
+    return std::nullopt;
+  Launch out{.ms = Ms(Clock::now() - start).count(), .pill_ms = Ms(*pill - start).count()};
   if (rest) {
     wait_for_rest(child->pid(), std::chrono::seconds(2), std::chrono::seconds(20));
     out.pss_kb = tree_pss_kb(child->pid());
@@ -150,7 +156,7 @@ std::vector<Row> launch_rows() {
     auto desktop = Desktop::start(scratch);
     if (!desktop)
       throw std::runtime_error("the launch figures need Xvfb and dbus-daemon");
-    double base = 1e300, empty = 1e300, archive = 1e300;
+    double base = 1e300, pill = 1e300, empty = 1e300, archive = 1e300;
     std::vector<long> base_kb, app_kb;
     // Round 0 warms the caches and is not counted; the others also measure memory at rest.
     for (int round = 0; round <= kRounds; ++round) {
@@ -163,11 +169,14 @@ std::vector<Row> launch_rows() {
       if (!counted)
         continue;
       base = std::min(base, b->ms);
+      pill = std::min(pill, e->pill_ms);
       empty = std::min(empty, e->ms);
       archive = std::min(archive, a->ms);
       base_kb.push_back(b->pss_kb);
       app_kb.push_back(e->pss_kb);
     }
+    rows.push_back(
+        {"launch until the pill is drawn", pill, "one web view to first script", base, 1.2});
     rows.push_back(
         {"launch until the editor is ready", empty, "one web view to first script", base, 1.5});
     rows.push_back(

@@ -1,5 +1,6 @@
 #include "launch_rig.h"
 
+#include <X11/Xlib.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -160,6 +162,59 @@ int Child::wait() {
 
 Child::~Child() {
   stop();
+}
+
+struct MapWatch::State {
+  Display* display = nullptr;
+  int wake[2] = {-1, -1};
+  std::thread thread;
+  mutable std::mutex mutex;
+  std::optional<Clock::time_point> mapped;
+};
+
+MapWatch::MapWatch(const std::string& display) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.display = XOpenDisplay(display.c_str());
+  if (!s.display || ::pipe2(s.wake, O_CLOEXEC) != 0)
+    return;
+  // Selected and confirmed here, before the caller starts the program it watches for.
+  XSelectInput(s.display, DefaultRootWindow(s.display), SubstructureNotifyMask);
+  XSync(s.display, True);
+  s.thread = std::thread([&s] {
+    pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.wake[0], POLLIN, 0}};
+    for (;;) {
+      while (XPending(s.display) > 0) {
+        XEvent event;
+        XNextEvent(s.display, &event);
+        // Web views map windows of their own off the screen; those bypass the window manager.
+        if (event.type == MapNotify && !event.xmap.override_redirect) {
+          std::lock_guard lock(s.mutex);
+          s.mapped = Clock::now();
+          return;
+        }
+      }
+      if (::poll(fds, 2, -1) < 0 || fds[1].revents)
+        return;
+    }
+  });
+}
+
+MapWatch::~MapWatch() {
+  State& s = *state_;
+  if (s.thread.joinable()) {
+    (void)::write(s.wake[1], "x", 1);
+    s.thread.join();
+  }
+  for (int fd : s.wake)
+    if (fd >= 0)
+      ::close(fd);
+  if (s.display)
+    XCloseDisplay(s.display);
+}
+
+std::optional<std::chrono::steady_clock::time_point> MapWatch::first_map() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->mapped;
 }
 
 std::optional<std::string> read_line(int fd, std::chrono::milliseconds limit) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,11 +41,28 @@ class Desktop {
  public:
   static std::optional<Desktop> start(const std::filesystem::path& scratch);
   std::vector<std::string> env(const std::filesystem::path& home) const;
+  const std::string& display() const { return display_; }
 
  private:
   std::vector<Child> children_;
   std::string display_;
   std::string bus_;
+};
+
+// The first window mapped on a display after the watch started, seen from its own thread so
+// that the moment is taken as the server reports it, whatever the caller is waiting for.
+class MapWatch {
+ public:
+  explicit MapWatch(const std::string& display);
+  MapWatch(const MapWatch&) = delete;
+  MapWatch& operator=(const MapWatch&) = delete;
+  ~MapWatch();
+  // When that window was mapped; nullopt while none has been, or when the display is not there.
+  std::optional<std::chrono::steady_clock::time_point> first_map() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Reads one line from `fd` within `limit`; nullopt on end of file or time-out.

@@ -4,7 +4,7 @@ import { mount, type Component } from "svelte";
 import { installUpdateHandover } from "./handover";
 import { preloadSection } from "./sections";
 import { applyTheme } from "./theme";
-import { hostFollowsMac, platform } from "./shared/platform";
+import { platform } from "./shared/platform";
 
 export type ViewKind = "clipboard" | "search" | "settings" | "preview" | "island" | "sample";
 
@@ -33,12 +33,9 @@ type ViewModule = { default: Component<Record<string, never>> };
 // Each view joins this table when it exists; a window whose view is missing stays empty.
 const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   sample: () => import("./lab/App.svelte"),
-  // The island's editor is fetched beside the view rather than once the view has mounted; the
-  // view's own load of it then finds the module already evaluating, and reports its failures.
-  island: () => {
-    if (hostFollowsMac) import("./editor/Editor.svelte").catch(() => {});
-    return import("./island/IslandView.svelte");
-  },
+  // The island's pill draws from a bundle without editor code; the view loads the editor's own
+  // chunk once its first layout is accepted.
+  island: () => import("./island/IslandView.svelte"),
   clipboard: () => import("./clipboard/ClipboardView.svelte"),
   search: () => import("./search/SearchWindow.svelte"),
   preview: () => import("./preview/PreviewView.svelte"),

@@ -1,16 +1,7 @@
-// What a copy writes and how a paste is recognised as this window's own. Both values live once
-// per web view: the file capability marks file cards that this window copied itself.
+// What a copy writes; the copy is remembered so that its paste is recognised as our own.
 import { DOMSerializer, type Schema } from "@tiptap/pm/model";
 import { isContentId } from "./ids";
-
-export const fileCapability: string = crypto.randomUUID();
-let lastCopy = "";
-
-function withoutSliceMark(container: Element): string {
-  const first = container.firstElementChild;
-  first?.removeAttribute("data-pm-slice");
-  return container.innerHTML;
-}
+import { rememberCopy } from "./own-copy";
 
 // The standard serializer, but images with an asset are written by asset id, with no address.
 export function noteClipboardSerializer(schema: Schema): DOMSerializer {
@@ -36,15 +27,9 @@ export function noteClipboardSerializer(schema: Schema): DOMSerializer {
     // The view appends the fragment to its wrapper and marks the first element afterwards.
     queueMicrotask(() => {
       const wrap = first?.parentElement;
-      if (wrap) lastCopy = withoutSliceMark(wrap.cloneNode(true) as Element);
+      if (wrap) rememberCopy(wrap.cloneNode(true) as Element);
     });
     return out;
   };
   return serializer;
-}
-
-export function isOwnCopy(html: string): boolean {
-  if (!lastCopy) return false;
-  const body = new DOMParser().parseFromString(html, "text/html").body;
-  return withoutSliceMark(body) === lastCopy;
 }

@@ -3,7 +3,7 @@
 import { trackedInvoke } from "../bridge/invoke";
 import type { FileInput, FileRef } from "../bridge/commands";
 import { isMac } from "../shared/platform";
-import { isOwnCopy } from "./clipboard";
+import { isOwnCopy } from "./own-copy";
 import { insertedImageSize } from "./image-size";
 import { walkJson, type JsonNode } from "./json";
 

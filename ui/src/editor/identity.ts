@@ -3,37 +3,12 @@
 // ids unique while the user edits (a split copies the id, the repair renews the later one).
 import { Extension } from "@tiptap/core";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
-import { isStoredId, newId } from "./ids";
-import { copyJson, walkJson, type JsonNode } from "./json";
+import { BLOCK_ID_TYPES } from "./block-ids";
+import { newId } from "./ids";
 
-export const BLOCK_ID_TYPES = [
-  "paragraph",
-  "heading",
-  "bulletList",
-  "orderedList",
-  "taskList",
-  "listItem",
-  "taskItem",
-  "image",
-  "file",
-  "noteLink",
-  "horizontalRule",
-];
+export { BLOCK_ID_TYPES, identifyDocument } from "./block-ids";
+
 const identified = new Set(BLOCK_ID_TYPES);
-
-export function identifyDocument(document: JsonNode): JsonNode {
-  const copy = copyJson(document);
-  const seen = new Set<string>();
-  walkJson(copy, (node) => {
-    if (!identified.has(node.type)) return;
-    const attrs = (node.attrs ??= {});
-    const id = attrs["blockId"];
-    const kept = isStoredId(id) && !seen.has(id) ? id : newId();
-    attrs["blockId"] = kept;
-    seen.add(kept);
-  });
-  return copy;
-}
 
 export const blockIdentityKey = new PluginKey("blockIdentity");
 

@@ -4,8 +4,9 @@ import { Extension } from "@tiptap/core";
 import { Fragment, Slice, type Node as PmNode } from "@tiptap/pm/model";
 import { Plugin } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
-import { fileCapability, isOwnCopy, noteClipboardSerializer } from "./clipboard";
+import { noteClipboardSerializer } from "./clipboard";
 import { webLinkHref } from "./links";
+import { fileCapability, isOwnCopy } from "./own-copy";
 
 const DROPPED = new Set(
   "script style iframe object embed svg math meta link base template noscript".split(" "),

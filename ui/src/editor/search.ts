@@ -1,11 +1,11 @@
 // Search highlighting: finding the first occurrence of a search term in the page, its
-// decoration, and the flash that both the editor and the island use.
+// decoration, and the flash on what it found.
 import { Extension, type Editor } from "@tiptap/core";
 import { Plugin, PluginKey, TextSelection } from "@tiptap/pm/state";
 import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { titleHighlight } from "./title-flash";
 
 export const SEARCH_HIT = "note-search-hit";
-const FLASH_MS = 1150;
 const CLEAR_MS = 1200;
 const searchKey = new PluginKey<DecorationSet>("searchHighlight");
 
@@ -37,30 +37,6 @@ export function locateTerm(text: string, terms: string[]): Found | null {
     index += char.length;
   }
   return { start: start < 0 ? index : start, end: index };
-}
-
-const titleFlashes = new WeakMap<Element, Animation>();
-
-export function titleHighlight(element: Element): void {
-  if (typeof element.animate !== "function") return;
-  cancelTitleHighlight(element);
-  const tint = "color-mix(in srgb, currentColor 16%, transparent)";
-  const line = "1px solid color-mix(in srgb, currentColor 30%, transparent)";
-  const flash = element.animate(
-    [
-      { backgroundColor: tint, outline: line, offset: 0 },
-      { backgroundColor: tint, outline: line, offset: 0.65 },
-      { backgroundColor: "transparent", outline: "1px solid transparent", offset: 1 },
-    ],
-    { duration: FLASH_MS, easing: "ease-out" },
-  );
-  titleFlashes.set(element, flash);
-}
-
-// Ends a title highlight still playing (a page switch, or the island collapsed under it).
-export function cancelTitleHighlight(element: Element): void {
-  titleFlashes.get(element)?.cancel();
-  titleFlashes.delete(element);
 }
 
 export const SearchHighlight = Extension.create({

@@ -1,9 +1,16 @@
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { fakeHost, type Handler } from "../bridge/test-host";
+import { deferred, fakeHost, type Handler } from "../bridge/test-host";
 import IslandView from "./IslandView.svelte";
 import type { IslandLayout } from "./layout-record";
 import type { Page } from "./records";
+
+// The order of the first layout's answer and the editor module's evaluation.
+const order = vi.hoisted(() => [] as string[]);
+vi.mock(import("../editor/Editor.svelte"), async (original) => {
+  order.push("editor");
+  return original();
+});
 
 let component: ReturnType<typeof mount> | null = null;
 afterEach(() => {
@@ -94,6 +101,20 @@ const settle = { timeout: 10_000 };
 const dots = () => [...document.querySelectorAll<HTMLButtonElement>(".dots button")];
 
 describe("island view", () => {
+  it("draws the pill from the first layout before it loads the editor", async () => {
+    order.length = 0;
+    const first = deferred<IslandLayout>();
+    const host = fakeHost({ ...islandHandlers(false), island_layout: () => first.promise });
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(host.named("island_layout")).toHaveLength(1));
+    order.push("layout");
+    first.resolve(layout(1, false));
+    await vi.waitFor(() => expect(document.querySelector("button.compact")).not.toBeNull());
+    // Once loaded, the editor is mounted under the collapsed pill, ready for the first request.
+    await vi.waitFor(() => expect(document.querySelector(".ProseMirror")).not.toBeNull(), settle);
+    expect(order).toEqual(["layout", "editor"]);
+  });
+
   it("draws a dot per page, switches with them and adds pages", async () => {
     const host = islandHost();
     component = mount(IslandView, { target: document.body });

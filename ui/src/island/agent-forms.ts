@@ -2,7 +2,7 @@
 // page summary and the read form; and the checks every agent write shares (text to blocks,
 // attachment protection). Pure functions over stored documents.
 import { AgentError } from "../editor/agent-error";
-import { identifyDocument } from "../editor/identity";
+import { identifyDocument } from "../editor/block-ids";
 import { walkJson, type JsonNode } from "../editor/json";
 import type { Page } from "./records";
 

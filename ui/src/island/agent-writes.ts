@@ -5,7 +5,7 @@
 import { AgentError } from "../editor/agent-error";
 import type { AgentEdit } from "../editor/applier";
 import { fileModule } from "../editor/files";
-import { identifyDocument } from "../editor/identity";
+import { identifyDocument } from "../editor/block-ids";
 import type { JsonNode } from "../editor/json";
 import { attachmentList, pageSummary, protectAttachments, textToBlocks } from "./agent-forms";
 import { saved, type AgentRun, type Outcome } from "./agent-run";

@@ -43,8 +43,6 @@ export function startIsland(view: StartingShell): () => void {
     (status) => view.updateState(status, false),
     () => {},
   );
-  // The editor's module loads while the notes are read, not after them.
-  if (hostFollowsMac) void view.loadEditor();
 
   void (async () => {
     await view.session.start();

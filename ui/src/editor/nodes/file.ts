@@ -1,7 +1,7 @@
 // The file card: a block that names a local file by its reference. Pasted cards are accepted
 // only when this window copied them itself (the file capability).
 import { Node } from "@tiptap/core";
-import { fileCapability } from "../clipboard";
+import { fileCapability } from "../own-copy";
 import { FileCardView } from "./file-card";
 
 export const FileNode = Node.create({
