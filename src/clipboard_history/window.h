@@ -112,7 +112,9 @@ class ClipboardWindow {
   // The hot key: opens a session, advances the highlight when pressed again within a second,
   // or closes. Main thread.
   void toggle();
-  void close(std::uint64_t session);
+  // Ends the session; the keys go back to our own window that had them when it opened (the
+  // island, say). A close because the user went elsewhere (`give_back` false) leaves them there.
+  void close(std::uint64_t session, bool give_back = true);
   void cancel();
   // The window lost the focus. Main thread.
   void blurred();
@@ -141,6 +143,8 @@ class ClipboardWindow {
     Flag sending = std::make_shared<std::atomic<bool>>(false);
     std::uint64_t session = 0;
     std::shared_ptr<const target::Target> target;
+    // Our window that had the keys when the session opened; "" for another application's.
+    std::string return_to;
     bool open = false;
     bool shown = false;
     bool ready = false;

@@ -55,10 +55,18 @@ void ClipboardWindow::open_session() {
   if (auto at = pellora::native::pointer(n_.desktop))
     pointer = std::pair{at->x, at->y};
 
+  std::string return_to;
+  for (const auto& label : n_.desktop.labels()) {
+    if (ours && label != kLabel && n_.desktop.focused(label))
+      return_to = label;
+  }
+
   std::unique_lock lock(mutex_);
   std::shared_ptr<const target::Target> target = state_.target;
-  if (!clipboard_key)
+  if (!clipboard_key) {
     target = std::make_shared<target::Target>(ours ? 0 : front);
+    state_.return_to = return_to;
+  }
   state_.cancel->store(true, std::memory_order_release);
   state_.cancel = fresh_flag();
   state_.session += 1;
@@ -140,13 +148,16 @@ bool ClipboardWindow::target_still_focused(const std::shared_ptr<const target::T
   return window_focused();
 }
 
-void ClipboardWindow::close(std::uint64_t session) {
+void ClipboardWindow::close(std::uint64_t session, bool give_back) {
+  std::string return_to;
   {
     std::lock_guard lock(mutex_);
     if (session != state_.session)
       return;
     state_.open = false;
     state_.cancel->store(true, std::memory_order_release);
+    if (give_back)
+      return_to = state_.return_to;
   }
   auto closed = [this, session] {
     std::lock_guard lock(mutex_);
@@ -158,11 +169,16 @@ void ClipboardWindow::close(std::uint64_t session) {
   });
   n_.desktop.emit_to(kLabel, "clipboard-hide", json::to_text(Session{session, 0}));
   // The view fades out meanwhile; a new opening within the delay keeps the window up.
-  n_.pool.run([this, closed] {
+  n_.pool.run([this, closed, return_to] {
     std::this_thread::sleep_for(kHideDelay);
-    n_.desktop.post([this, closed] {
-      if (closed())
-        (void)n_.desktop.hide(kLabel);
+    n_.desktop.post([this, closed, return_to] {
+      if (!closed())
+        return;
+      // Focused while the clipboard window still has the keys, so the window manager never
+      // hands them to the program behind.
+      if (!return_to.empty() && n_.desktop.focused(kLabel) && n_.desktop.visible(return_to))
+        (void)n_.desktop.focus(return_to);
+      (void)n_.desktop.hide(kLabel);
     });
   });
 }
@@ -173,7 +189,7 @@ void ClipboardWindow::cancel() {
     std::lock_guard lock(mutex_);
     session = state_.session;
   }
-  close(session);
+  close(session, false);
 }
 
 bool ClipboardWindow::pressed_outside() {
@@ -192,7 +208,7 @@ void ClipboardWindow::blurred() {
   const std::uint64_t session = state_.session;
   lock.unlock();
   if (n_.desktop.has_window(kLabel) && !n_.desktop.focused(kLabel))
-    close(session);
+    close(session, false);
 }
 
 bool ClipboardWindow::current(std::uint64_t session) {

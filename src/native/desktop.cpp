@@ -50,6 +50,7 @@ Result<std::unique_ptr<Desktop>> Desktop::start(DesktopOptions options, const sh
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr))
     return fail("无法连接到显示服务器");
+  watch_grab_focus();
   auto state = std::make_unique<State>(std::move(options), assets, permissions, commands);
   state->main_thread = std::this_thread::get_id();
 

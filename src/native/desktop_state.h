@@ -18,6 +18,11 @@ namespace pellora::native {
 // The text of every operation on a label that has no window.
 inline constexpr const char* kWindowClosed = "窗口已关闭";
 
+struct RegionFree {
+  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+};
+using DrawnShape = std::unique_ptr<cairo_region_t, RegionFree>;
+
 struct Window {
   std::string label;
   GtkWidget* window = nullptr;
@@ -34,6 +39,8 @@ struct Window {
   int press_y = 0;
   // Material planes painted behind the view of a floating window; empty for none.
   std::vector<Plane> planes;
+  // The bounding shape last cut from a plane-less window's drawing, without a compositor.
+  DrawnShape drawn_shape;
 };
 
 // A window-manager move with the page's last press (see Desktop::begin_move).
@@ -73,10 +80,13 @@ std::optional<shell::Answer> run_shell_command(Desktop::State& state, Window& wi
 // Calls window.__pelloraEvent?.(name, payload) in the view's page. Main thread.
 void deliver_event(WebKitWebView* view, const std::string& name, const std::string& payload);
 // Paints a floating window's planes and then its view image inside their outlines; false
-// when the window has no planes. The view image is ARGB32 of the window's size.
+// when the window has no planes. The view image is ARGB32 of the window's size, in device
+// pixels with the window's scale as its device scale.
 bool paint_planes(const Window& window, cairo_t* cr, cairo_surface_t* view);
 // Raises our visible windows in level order, so that a higher level ends on top.
 void restack(Desktop::State& state);
+// Hides from GTK the focus notices of a keyboard grab that moves no focus. Once, at start.
+void watch_grab_focus();
 // Lets a WebDriver session drive the existing views (test runs only).
 void allow_automation(Desktop::State& state);
 

@@ -2,6 +2,7 @@
 // map entry lives from creation until GTK destroys the window.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/json.h"
@@ -132,16 +133,38 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
+// Without a compositor nothing blends a transparent pixel with what lies behind: a window
+// without planes is cut to the pixels its page drew at least half opaque.
+void shape_to_drawn(Window& w, cairo_surface_t* image, int width, int height) {
+  if (gdk_screen_is_composited(gtk_widget_get_screen(w.window)))
+    return;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
+  cairo_t* cr = cairo_create(mask);
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  DrawnShape shape(gdk_cairo_region_create_from_surface(mask));
+  cairo_surface_destroy(mask);
+  if (w.drawn_shape && cairo_region_equal(w.drawn_shape.get(), shape.get()))
+    return;
+  gtk_widget_shape_combine_region(w.window, shape.get());
+  w.drawn_shape = std::move(shape);
+}
+
 // Transparent windows: the default renderer drops content under a partial clip, so the view
-// is drawn whole into an image and the image painted over a cleared window.
+// is drawn whole into an image and the image painted over a cleared window. The image has the
+// window's device pixels, so that text stays sharp on a scaled screen.
 gboolean on_draw_transparent(GtkWidget* widget, cairo_t* cr, gpointer data) {
   Window* w = static_cast<Signals*>(data)->window;
-  int width = gtk_widget_get_allocated_width(widget);
-  int height = gtk_widget_get_allocated_height(widget);
+  int width = std::max(gtk_widget_get_allocated_width(widget), 1);
+  int height = std::max(gtk_widget_get_allocated_height(widget), 1);
+  int scale = std::max(gtk_widget_get_scale_factor(widget), 1);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, 0, 0, 0, 0);
   cairo_paint(cr);
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+  cairo_surface_set_device_scale(image, scale, scale);
   cairo_t* into = cairo_create(image);
   gtk_widget_draw(GTK_WIDGET(w->view), into);
   cairo_destroy(into);
@@ -149,6 +172,7 @@ gboolean on_draw_transparent(GtkWidget* widget, cairo_t* cr, gpointer data) {
   if (!paint_planes(*w, cr, image)) {
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_paint(cr);
+    shape_to_drawn(*w, image, width, height);
   }
   cairo_surface_destroy(image);
   return TRUE;
@@ -293,6 +317,12 @@ Status Desktop::create_window(const WindowSpec& window_spec) {
   g_signal_connect(window->view, "web-process-terminated", G_CALLBACK(on_process_ended), signals);
 
   gtk_widget_realize(window->window);
+  // A window manager keeps a group's utility windows (the floating ones) above the group's
+  // other windows; the settings frame leads a group of its own, so that its level decides.
+  if (window_spec.settings_frame) {
+    GdkWindow* native = gtk_widget_get_window(window->window);
+    gdk_window_set_group(native, native);
+  }
   window->last = frame_of(window->window);
   window->last_scale = gtk_widget_get_scale_factor(window->window);
   std::string address = std::string(kAppOrigin) + "/" + window_spec.route;

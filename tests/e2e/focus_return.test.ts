@@ -1,19 +1,25 @@
 // Where the keyboard goes when a window that had it closes: the settings window, closed while
 // the island is open, hands the keys back to the island and tells its page to put them back
-// where they were; so does the image preview opened from the island.
+// where they were; so do the image preview and the clipboard history opened from the island,
+// with another program's window behind it. And how our windows stack: a focused settings
+// window comes in front of the open island.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordedEvents, recordEvents } from "./lib/events.ts";
-import { focusWindow } from "./lib/input.ts";
+import { xclipCopy } from "./lib/clipboard.ts";
+import { focusWindow, key } from "./lib/input.ts";
 import { openIsland, waitIslandState } from "./lib/island.ts";
 import { callHost, importDrawnImage } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
+import { screenshot } from "./lib/shots.ts";
 import { Rig } from "./lib/rig.ts";
-import { waitForShown } from "./lib/views.ts";
+import { buildProbe } from "./lib/probe.ts";
+import { shownWindows, waitForShown } from "./lib/views.ts";
 import { waitFor } from "./lib/wait.ts";
-import { activeWindow } from "./lib/x11.ts";
+import { check } from "./lib/exec.ts";
+import { activeWindow, findWindows, geometry, waitForWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
 
@@ -23,6 +29,10 @@ describe("focus return", { skip }, () => {
   before(async () => {
     rig = await Rig.start();
     app = await RunningApp.start(rig);
+    // Another program's window, behind the island: the one a wrong hand-back would pick.
+    const probe = rig.launch(await buildProbe(rig.root), []);
+    const other = await waitForWindow(rig.display, { pid: await probe.pid(), onlyVisible: true });
+    await focusWindow(rig.display, other);
   });
   after(async () => {
     await app?.stop();
@@ -81,5 +91,77 @@ describe("focus return", { skip }, () => {
     const closed = await callHost(driver, "close_window", {});
     assert.equal(closed.status, 200, closed.text);
     await keysBackIn(island);
+  });
+
+  // The window manager's stacking, bottom first, of the windows given.
+  const stacking = async (...ids: string[]) => {
+    const root = await check("xprop", ["-root", "_NET_CLIENT_LIST_STACKING"], {
+      env: rig.display.env,
+    });
+    const order = (root.split("#")[1] ?? "").split(",").map((id) => String(Number(id.trim())));
+    return ids.map((id) => order.indexOf(id));
+  };
+
+  test("a focused settings window comes in front of the open island", async () => {
+    const { driver } = app;
+    const island = await app.island();
+    await keysBackIn(island);
+    await key(rig.display, "ctrl+comma");
+    await focusShown("Pellora · 设置");
+    const settings = (await shownWindows(rig.display, await app.pellora.program.pid())).find(
+      (w) => w.title === "Pellora · 设置",
+    )!;
+    await waitFor("settings above the island", async () => {
+      const [below, above] = await stacking(island.id, settings.id);
+      return below >= 0 && above > below;
+    });
+    await screenshot(rig.display, "focus-settings-over-island");
+    await switchToWindow(driver, "settings");
+    await key(rig.display, "Escape");
+    await keysBackIn(island);
+  });
+
+  describe("the clipboard history opened from the island", () => {
+    const clipboardShown = async () => {
+      const pid = await app.pellora.program.pid();
+      for (const id of await findWindows(rig.display, { pid, onlyVisible: true })) {
+        const box = await geometry(rig.display, id).catch(() => undefined);
+        if (box?.mapped && box.height === 440) return id;
+      }
+      return undefined;
+    };
+    const openHistory = async () => {
+      await key(rig.display, "ctrl+grave");
+      const id = await waitFor("the clipboard history", clipboardShown);
+      await waitFor("the history to take the keyboard", async () => {
+        return (await activeWindow(rig.display)) === id;
+      });
+    };
+
+    before(async () => {
+      xclipCopy(rig, "UTF8_STRING", "kept for the island");
+      await switchToWindow(app.driver, "main");
+      const ready = await callHost(app.driver, "system_ready");
+      assert.equal(ready.status, 200, ready.text);
+    });
+
+    test("closed with Escape, it gives the keys back to the island", async () => {
+      const island = await app.island();
+      await keysBackIn(island);
+      await openHistory();
+      await key(rig.display, "Escape");
+      await waitFor("the history to close", async () => ((await clipboardShown()) ? null : true));
+      await keysBackIn(island);
+    });
+
+    test("an entry picked with Enter leaves the keys in the island for Ctrl+V", async () => {
+      const island = await app.island();
+      await keysBackIn(island);
+      await openHistory();
+      await key(rig.display, "Return");
+      await waitFor("the history to close", async () => ((await clipboardShown()) ? null : true));
+      await keysBackIn(island);
+      await screenshot(rig.display, "focus-island-after-copy-notice");
+    });
   });
 });
