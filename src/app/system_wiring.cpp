@@ -6,6 +6,7 @@
 
 #include "app/clipboard_wiring.h"
 #include "app/window_factory.h"
+#include "native/key_watch.h"
 #include "native/termination.h"
 #include "storage/pages.h"
 #include "system_entry/tray.h"
@@ -153,8 +154,17 @@ void install_quit_paths(Services& services) {
   if (!services.normal)
     return;
   services.system.install_termination_guard();
-  // Stands for the application menu's quit item.
-  (void)native::watch_quit_key([&services] { services.system.request_exit(); });
+  // Stands for the application menu's quit item, except while it is a combination to record.
+  (void)native::watch_quit_key([&services] {
+    if (services.system.recording_shortcut())
+      return false;
+    services.system.request_exit();
+    return true;
+  });
+  (void)platform::shortcuts::watch_logo_presses(
+      [&services](std::string_view label, const platform::shortcuts::HotKey& key) {
+        return label == "settings" && services.system.record_press(key);
+      });
 }
 
 }  // namespace pellora::app

@@ -28,6 +28,8 @@ struct Chord {
 
 // The X keysym for a W3C code; 0 when the desktop has no key for it.
 unsigned long keysym_for_code(std::string_view code);
+// The other way: the W3C code of a keysym at the keyboard's first level; "" for none.
+std::string code_for_keysym(unsigned long keysym);
 
 class HotKeys {
  public:

@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "native/hotkeys.h"
@@ -92,7 +93,30 @@ unsigned long numbered(std::string_view code) {
   return 0;
 }
 
+std::string numbered_code(unsigned long keysym) {
+  auto in = [&](unsigned long first, unsigned long last) {
+    return keysym >= first && keysym <= last;
+  };
+  if (in(XK_a, XK_z))
+    return std::string("Key") + static_cast<char>('A' + (keysym - XK_a));
+  if (in(XK_0, XK_9))
+    return std::string("Digit") + static_cast<char>('0' + (keysym - XK_0));
+  if (in(XK_KP_0, XK_KP_9))
+    return std::string("Numpad") + static_cast<char>('0' + (keysym - XK_KP_0));
+  if (in(XK_F1, XK_F35))
+    return "F" + std::to_string(keysym - XK_F1 + 1);
+  return "";
+}
+
 }  // namespace
+
+std::string code_for_keysym(unsigned long keysym) {
+  for (const auto& [name, sym] : kNamed) {
+    if (sym == keysym)
+      return std::string(name);
+  }
+  return numbered_code(keysym);
+}
 
 unsigned long keysym_for_code(std::string_view code) {
   for (const auto& [name, keysym] : kNamed) {

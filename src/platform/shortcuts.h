@@ -60,6 +60,12 @@ class Grabs {
 // The grabs of this X display. Needs the desktop started.
 std::unique_ptr<Grabs> desktop_grabs();
 
+// Presses with Super in our own windows, which their pages never see with that modifier:
+// `on_press` gets the window's label and the combination, and answers whether it took the
+// press. Once, main thread, needs the desktop started.
+[[nodiscard]] Status watch_logo_presses(
+    std::function<bool(std::string_view label, const HotKey& key)> on_press);
+
 // The exclusive probe from any thread: on the main thread at once, otherwise posted and waited
 // for. "不支持的快捷键" for a key the desktop cannot name.
 [[nodiscard]] Status check_conflict(MainQueue& main, Grabs& grabs, const HotKey& key);

@@ -1,5 +1,6 @@
 // The shortcut grabs over the desktop's X key grabs.
 #include "native/hotkeys.h"
+#include "native/key_watch.h"
 #include "platform/shortcuts.h"
 
 namespace pellora::platform::shortcuts {
@@ -12,6 +13,12 @@ native::Chord chord(const HotKey& key) {
           .alt = (key.modifiers & kAlt) != 0,
           .super = (key.modifiers & kSuper) != 0,
           .code = key.code};
+}
+
+HotKey hot_key(const native::Chord& chord) {
+  return {.modifiers = (chord.shift ? kShift : 0u) | (chord.control ? kControl : 0u) |
+                       (chord.alt ? kAlt : 0u) | (chord.super ? kSuper : 0u),
+          .code = chord.code};
 }
 
 constexpr const char* kNoKey = "不支持的快捷键";
@@ -50,6 +57,13 @@ class DesktopGrabs final : public Grabs {
 
 std::unique_ptr<Grabs> desktop_grabs() {
   return std::make_unique<DesktopGrabs>();
+}
+
+Status watch_logo_presses(std::function<bool(std::string_view, const HotKey&)> on_press) {
+  return native::watch_logo_presses(
+      [on_press = std::move(on_press)](std::string_view label, const native::Chord& chord) {
+        return on_press(label, hot_key(chord));
+      });
 }
 
 }  // namespace pellora::platform::shortcuts

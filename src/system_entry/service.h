@@ -142,6 +142,12 @@ class Service {
                                          std::string collect, std::optional<std::string> clipboard);
   [[nodiscard]] pellora::Status shortcut_recording(const shell::Caller& caller, bool recording);
   void cancel_shortcut_recording();
+  // True while a shortcut is recorded in the focused settings window: its keys are then the
+  // recorder's, Ctrl+Q included.
+  bool recording_shortcut() const;
+  // Hands a pressed combination to the recorder as "system-shortcut-recorded"; answers whether
+  // it was recording.
+  bool record_press(const HotKey& key);
 
   // Status item and system requests.
   [[nodiscard]] pellora::Status system_ready(const shell::Caller& caller);

@@ -63,6 +63,26 @@ std::optional<std::string> key_code(std::string_view name) {
   return sc::canonical_code(name);
 }
 
+// Keys that type a character, with Shift too: held with Shift alone as a global binding they
+// would take every capital letter or symbol typed in any program.
+bool types_character(std::string_view code) {
+  constexpr std::array kWriting = {
+      "Backquote",      "Backslash",     "BracketLeft",   "BracketRight", "Comma",
+      "Equal",          "IntlBackslash", "IntlRo",        "IntlYen",      "Minus",
+      "Period",         "Quote",         "Semicolon",     "Slash",        "Space",
+      "NumpadAdd",      "NumpadComma",   "NumpadDecimal", "NumpadDivide", "NumpadEqual",
+      "NumpadMultiply", "NumpadSubtract"};
+  for (std::string_view prefix : {"Key", "Digit", "Numpad"}) {
+    if (code.size() == prefix.size() + 1 && code.starts_with(prefix))
+      return true;
+  }
+  for (std::string_view name : kWriting) {
+    if (name == code)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Result<std::optional<HotKey>> parse(std::string_view text) {
@@ -96,6 +116,8 @@ Result<std::optional<HotKey>> parse(std::string_view text) {
   PL_TRY(sc::validate(key));
   if (key.modifiers == 0)
     return fail("请使用带修饰键的快捷键");
+  if (key.modifiers == sc::kShift && types_character(key.code))
+    return fail(kShiftOnly);
   return std::optional<HotKey>(std::move(key));
 }
 

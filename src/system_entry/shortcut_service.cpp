@@ -27,18 +27,25 @@ pellora::Status Service::register_key(const HotKey& key, const std::string& acti
 }
 
 void Service::on_key(const std::string& action, const HotKey& key) {
+  if (!record_press(key))
+    request(action);
+}
+
+bool Service::recording_shortcut() const {
   bool recording = false;
   {
     std::lock_guard lock(mutex_);
     recording = runtime_.recording;
   }
-  bool settings_focused = n_.window_exists && n_.window_focused && n_.window_exists("settings") &&
-                          n_.window_focused("settings");
-  if (recording && settings_focused && n_.events != nullptr) {
-    n_.events->emit_to("settings", "system-shortcut-recorded", json::to_text(sc::text_form(key)));
-    return;
-  }
-  request(action);
+  return recording && n_.window_exists && n_.window_focused && n_.window_exists("settings") &&
+         n_.window_focused("settings");
+}
+
+bool Service::record_press(const HotKey& key) {
+  if (!recording_shortcut() || n_.events == nullptr)
+    return false;
+  n_.events->emit_to("settings", "system-shortcut-recorded", json::to_text(sc::text_form(key)));
+  return true;
 }
 
 // Runs inside system_ready, under the service mutex, on the main thread.

@@ -3,8 +3,11 @@
 
 #include <csignal>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "native/display.h"
+#include "native/key_watch.h"
 #include "native/status_item.h"
 #include "native/termination.h"
 
@@ -26,36 +29,77 @@ class DesktopQuit : public ::testing::Test {
   }
 };
 
-// Both watches are once per process: one test covers them.
-TEST_F(DesktopQuit, TerminationSignalsAndCtrlQReachTheirHandlersOnTheLoop) {
+// The watches are once per process: one test covers them.
+TEST_F(DesktopQuit, TerminationSignalsCtrlQAndLogoPressesReachTheirHandlersOnTheLoop) {
   int requests = 0;
   int quits = 0;
+  bool recording = false;
+  std::vector<std::string> logo;
   ASSERT_TRUE(watch_termination([&] { ++requests; }));
   EXPECT_EQ(watch_termination([] {}).error(), "Duplicate termination guard");
-  ASSERT_TRUE(watch_quit_key([&] { ++quits; }));
+  ASSERT_TRUE(watch_quit_key([&] {
+    ++quits;
+    return !recording;
+  }));
+  ASSERT_TRUE(watch_logo_presses([&](std::string_view label, const Chord& chord) {
+    logo.push_back(std::string(label) + ":" + (chord.shift ? "shift+" : "") +
+                   (chord.alt ? "alt+" : "") + chord.code);
+    return true;
+  }));
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     ::raise(signal);
   ASSERT_TRUE(testing::pump_until([&] { return requests == 3; }));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_widget_realize(window);
+  g_object_set_data_full(G_OBJECT(window), "pellora-label", g_strdup("settings"), g_free);
+  gtk_widget_show(window);
+  std::vector<guint> reached;
+  g_signal_connect(window, "key-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer data) {
+                     static_cast<std::vector<guint>*>(data)->push_back(key->keyval);
+                     return TRUE;
+                   }),
+                   &reached);
   auto send = [&](guint keyval, GdkModifierType state) {
     GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
     event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
     event->key.keyval = keyval;
     event->key.state = state;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                          gdk_keyval_to_lower(keyval), &keys, &count) &&
+        count > 0) {
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    }
+    g_free(keys);
     gdk_event_set_device(
         event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
     gdk_event_put(event);
     gdk_event_free(event);
   };
+  auto with = [](auto... masks) { return static_cast<GdkModifierType>((masks | ...)); };
   send(GDK_KEY_q, GDK_CONTROL_MASK);
-  send(GDK_KEY_q, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
-  send(GDK_KEY_q, static_cast<GdkModifierType>(0));
+  send(GDK_KEY_q, with(GDK_CONTROL_MASK, GDK_SHIFT_MASK));
+  send(GDK_KEY_q, with(0));
   send(GDK_KEY_Q, GDK_CONTROL_MASK);
   // The last press is the marker that the ones before it were all handled.
   ASSERT_TRUE(testing::pump_until([&] { return quits == 2; }));
   EXPECT_EQ(quits, 2);
+  EXPECT_EQ(reached, (std::vector<guint>{GDK_KEY_q, GDK_KEY_q}));
+
+  // Declined while a shortcut is recorded: the window gets it.
+  recording = true;
+  send(GDK_KEY_q, GDK_CONTROL_MASK);
+  ASSERT_TRUE(testing::pump_until([&] { return reached.size() == 3; }));
+  EXPECT_EQ(quits, 3);
+
+  // Super with Shift names the key at its first level; a modifier-less press passes by.
+  send(GDK_KEY_N, with(GDK_SUPER_MASK, GDK_SHIFT_MASK));
+  send(GDK_KEY_F9, with(GDK_SUPER_MASK, GDK_MOD1_MASK));
+  send(GDK_KEY_n, with(0));
+  ASSERT_TRUE(testing::pump_until([&] { return reached.size() == 4; }));
+  EXPECT_EQ(logo, (std::vector<std::string>{"settings:shift+KeyN", "settings:alt+F9"}));
   gtk_widget_destroy(window);
 }
 

@@ -22,6 +22,10 @@ TEST(ShortcutParse, AcceptsCombinationsAndNamesThemInTheServiceForm) {
   EXPECT_EQ(outcome("Super+Shift+KeyC"), "shift+super+KeyC");
   EXPECT_EQ(outcome("Super+Alt+KeyC"), "alt+super+KeyC");
   EXPECT_EQ(outcome("Ctrl+Numpad7"), "control+Numpad7");
+  // Shift alone is enough with a key that types nothing.
+  EXPECT_EQ(outcome("Shift+F9"), "shift+F9");
+  EXPECT_EQ(outcome("Shift+ArrowUp"), "shift+ArrowUp");
+  EXPECT_EQ(outcome("Shift+Super+KeyN"), "shift+super+KeyN");
   EXPECT_EQ(outcome(""), "none");
 }
 
@@ -49,6 +53,12 @@ TEST(ShortcutParse, RefusesWithTheFirstRuleThatFails) {
       // Ctrl stands for Command: its editing shortcuts are reserved too.
       {"Ctrl+V", menu},
       {"Ctrl+Shift+Slash", menu},
+      // Shift alone with a key that types: every capital N typed anywhere would be taken.
+      {"Shift+KeyN", kShiftOnly},
+      {"Shift+Digit1", kShiftOnly},
+      {"Shift+Space", kShiftOnly},
+      {"Shift+Slash", kShiftOnly},
+      {"Shift+NumpadAdd", kShiftOnly},
   };
   for (const auto& c : cases)
     EXPECT_EQ(outcome(c.text), c.message) << c.text;

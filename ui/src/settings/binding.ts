@@ -66,6 +66,22 @@ export function bindingText(press: Press): string | null {
   return [...held, press.code].join("+");
 }
 
+// The host's text form of a combination it saw ("shift+", "control+", "alt+", "super+", then
+// the code) as a binding text; a key the page can't name keeps the host's text.
+export function hostBinding(text: string): string {
+  const parts = text.split("+");
+  const code = parts.pop() ?? "";
+  const has = (name: string) => parts.some((part) => part.toLowerCase() === name);
+  const press = {
+    code,
+    ctrlKey: has("control") || has("ctrl"),
+    altKey: has("alt"),
+    shiftKey: has("shift"),
+    metaKey: has("super"),
+  };
+  return bindingText(press) ?? text;
+}
+
 const MODIFIER_KEYS = new Set(["Control", "Alt", "Shift", "Meta", "Super", "Hyper", "OS"]);
 
 export const isModifierKey = (key: string) => MODIFIER_KEYS.has(key) || key === "AltGraph";

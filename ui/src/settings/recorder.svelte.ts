@@ -3,7 +3,7 @@
 // window's first key listener keeps every key from the page.
 import { formatShortcut, platformShortcutText, recordingPrompt } from "../shared/keyboard";
 import { CompositionGuard } from "../shared/input";
-import { bindingText, heldModifiers, isModifierKey } from "./binding";
+import { bindingText, heldModifiers, hostBinding, isModifierKey } from "./binding";
 import type { Bindings, SystemStatus } from "./records";
 import { NOT_APPLIED } from "./system-status.svelte";
 
@@ -106,10 +106,11 @@ export class Recorder {
     if (this.recording && !this.saving) this.pressed = heldModifiers(event).join("+");
   }
 
-  // The host saw one of the registered shortcuts while this window records.
-  recorded(binding: string): void {
+  // The host saw a combination that the page can't: one of the registered shortcuts, or one
+  // held with Super.
+  recorded(combination: string): void {
     if (this.recording && !this.saving && !this.guard.composing) {
-      void this.save(this.recording, binding);
+      void this.save(this.recording, hostBinding(combination));
     }
   }
 

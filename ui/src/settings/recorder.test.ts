@@ -95,8 +95,13 @@ describe("shortcut recording", () => {
     recorder.recorded("Ctrl+Alt+F1");
     expect(h.configure).not.toHaveBeenCalled();
     await recorder.start("collect");
-    recorder.recorded("Ctrl+Backquote");
+    recorder.recorded("alt+super+F9");
     await vi.waitFor(() => expect(h.configure).toHaveBeenCalledOnce());
-    expect(h.configure.mock.calls[0]![0].collect).toBe("Ctrl+Backquote");
+    expect(h.configure.mock.calls[0]![0].collect).toBe("Alt+Super+F9");
+    await vi.waitFor(() => expect(recorder.recording).toBeNull());
+    await recorder.start("clipboard");
+    recorder.recorded("control+Backquote");
+    await vi.waitFor(() => expect(h.configure).toHaveBeenCalledTimes(2));
+    expect(h.configure.mock.calls[1]![0].clipboard).toBe("Ctrl+Backquote");
   });
 });
