@@ -147,6 +147,23 @@ describe("search popup", () => {
     expect(popup.results).toEqual([]);
   });
 
+  it("goes back to the results with the left hit focused, not previewed again", async () => {
+    const { popup, view, host } = setup();
+    // As in the page: focusing a result button previews its hit.
+    view.focus = vi.fn((what) => {
+      if (typeof what === "object") void popup.previewHit(hit(what.result));
+    });
+    await popup.show(null);
+    await popup.previewHit(hit("a"));
+    expect(popup.preview?.hit.pageId).toBe("a");
+    await popup.back();
+    expect(view.focus).toHaveBeenLastCalledWith({ result: "a" });
+    expect([popup.selected, popup.preview, popup.details]).toEqual([null, null, false]);
+    expect(host.resize).toHaveBeenLastCalledWith(false);
+    await popup.previewHit(hit("a"));
+    expect(popup.preview?.hit.pageId).toBe("a");
+  });
+
   it("leaves the panel open while a composition runs", async () => {
     const { popup, host } = setup();
     await popup.show(null);

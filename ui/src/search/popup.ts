@@ -57,6 +57,9 @@ export class SearchPopup {
   private busySerial = 0;
   private previewSerial = 0;
   private savedScroll: number | null = null;
+  // Set while Back moves the focus onto the hit it left: that focus shows the results, not the
+  // preview again.
+  private returning = false;
 
   constructor(
     private readonly host: PopupHost,
@@ -134,7 +137,7 @@ export class SearchPopup {
   }
 
   async previewHit(hit: Hit): Promise<void> {
-    if (this.searching || this.busy || this.protects()) return;
+    if (this.returning || this.searching || this.busy || this.protects()) return;
     if (this.selected?.pageId === hit.pageId && !this.previewError) return;
     const serial = ++this.previewSerial;
     if (this.selected === null) this.savedScroll = this.view.scrollTop();
@@ -217,7 +220,12 @@ export class SearchPopup {
     await this.view.rendered();
     if (this.savedScroll !== null) this.view.scrollTo(this.savedScroll);
     const present = this.results.some((hit) => hit.pageId === id);
-    this.view.focus(toField || !id || !present ? "query" : { result: id });
+    this.returning = true;
+    try {
+      this.view.focus(toField || !id || !present ? "query" : { result: id });
+    } finally {
+      this.returning = false;
+    }
   }
 
   async show(direct: string | null): Promise<void> {

@@ -18,6 +18,7 @@ describe("key labels", () => {
     ["NumpadEnter", "⌤", "Num Enter", "Num Enter"],
     ["Meta", "⌘", "Win", "Super"],
     ["Mod", "⌘", "Ctrl", "Ctrl"],
+    ["Escape", "⎋", "Esc", "Esc"],
   ])("%s", (token, onMac, onWindows, onLinux) => {
     expect([mac.keyLabel(token), windows.keyLabel(token), linux.keyLabel(token)]).toEqual([
       onMac,

@@ -12,6 +12,8 @@ const common: Record<string, string> = {
   super: "Win",
   meta: "Win",
   space: "Space",
+  esc: "Esc",
+  escape: "Esc",
   arrowup: "↑",
   arrowdown: "↓",
   arrowleft: "←",
