@@ -92,6 +92,10 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     deliver_event(view, "window-moved",
                   R"({"x":)" + std::to_string(now.x) + R"(,"y":)" + std::to_string(now.y) + "}");
   }
+  if (resized && s->window->drawn_shape) {
+    gtk_widget_shape_combine_region(widget, nullptr);
+    s->window->drawn_shape.reset();
+  }
   if (resized)
     s->state->notify(*s->window, WindowEventKind::resized);
   if (moved)
@@ -134,7 +138,8 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
 }
 
 // Without a compositor nothing blends a transparent pixel with what lies behind: a window
-// without planes is cut to the pixels its page drew at least half opaque.
+// without planes is cut to the pixels its page drew at least half opaque. GDK draws only inside
+// the shape, so a blank drawing cuts nothing, and a new size starts uncut (see on_configure).
 void shape_to_drawn(Window& w, cairo_surface_t* image, int width, int height) {
   if (gdk_screen_is_composited(gtk_widget_get_screen(w.window)))
     return;
@@ -145,7 +150,8 @@ void shape_to_drawn(Window& w, cairo_surface_t* image, int width, int height) {
   cairo_destroy(cr);
   DrawnShape shape(gdk_cairo_region_create_from_surface(mask));
   cairo_surface_destroy(mask);
-  if (w.drawn_shape && cairo_region_equal(w.drawn_shape.get(), shape.get()))
+  if (cairo_region_is_empty(shape.get()) ||
+      (w.drawn_shape && cairo_region_equal(w.drawn_shape.get(), shape.get())))
     return;
   gtk_widget_shape_combine_region(w.window, shape.get());
   w.drawn_shape = std::move(shape);
