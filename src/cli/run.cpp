@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/ids.h"
+#include "base/utf8.h"
 #include "cli/operation_from.h"
 #include "protocol/client.h"
 #include "protocol/data_base.h"
@@ -68,7 +69,9 @@ std::string startup_error(const std::filesystem::path& data_dir,
   reason.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
     reason.pop_back();
-  return reason;
+  // The answer is one JSON line: bytes that are not UTF-8, or a character cut at the bound,
+  // must not make it unreadable.
+  return utf8::lossy(reason);
 }
 
 // Connects, starting the application once when nobody answers; a connected stream or the

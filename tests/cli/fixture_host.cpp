@@ -2,7 +2,8 @@
 // it takes the host lease, serves the agent socket with the real host half and answers every
 // request with FIXTURE_REPLY (an outcome) or with the operation it received. FIXTURE_MODE
 // "protocol2" answers the hello with another protocol; "drop" closes after reading a request;
-// "fail" writes logs/startup-error.txt and exits 1, "crash" aborts, both before listening.
+// "fail" writes logs/startup-error.txt (FIXTURE_REASON, if set) and exits 1, "crash" aborts,
+// both before listening.
 // It records each start in "launches" and its pid in "fixture.pid", and ends after 20 s idle.
 #include <poll.h>
 #include <sys/socket.h>
@@ -70,7 +71,9 @@ int main(int argc, char** argv) {
     if (mode == "crash")
       std::abort();
     std::filesystem::create_directories(*root / "logs");
-    std::ofstream(*root / "logs/startup-error.txt") << "无法连接到显示服务器";
+    std::string reason = env("FIXTURE_REASON");
+    std::ofstream(*root / "logs/startup-error.txt")
+        << (reason.empty() ? "无法连接到显示服务器" : reason);
     return 1;
   }
   auto lease = protocol::transport::HostLease::acquire(*root);

@@ -117,5 +117,20 @@ TEST(InstallScript, InstallsTheAnimationSkill) {
   EXPECT_NE(read_file(skills.target / "SKILL.md").find("\n## 原系列绘图提示词"), std::string::npos);
 }
 
+// Whichever skill an agent loads, it runs the CLI from the record as the user whose notes it
+// edits: a CLI run under the agent's own HOME would feed a second, empty application.
+TEST(InstallScript, EverySkillRunsTheRecordedCliUnderTheRecordedHome) {
+  for (const char* skill : {"pellora", "pellora-animation"}) {
+    Skills skills;
+    ASSERT_EQ(skills.install(skill), 0) << skill;
+    auto record = read_file(skills.target / "installation.json");
+    EXPECT_NE(record.find("\"home\":\"/"), std::string::npos) << record;
+    EXPECT_NE(record.find("\"cliPath\":\"/"), std::string::npos) << record;
+    EXPECT_NE(read_file(skills.target / "SKILL.md").find("HOME=\"$home\" \"$cliPath\""),
+              std::string::npos)
+        << skill;
+  }
+}
+
 }  // namespace
 }  // namespace pellora::cli

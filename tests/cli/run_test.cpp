@@ -171,17 +171,20 @@ TEST(Run, ProtocolMismatchAndDroppedConnections) {
 // wrote, or how it ended; never as a timeout to be retried.
 TEST(Run, AFailedStartIsReportedWithItsReason) {
   struct Case {
-    const char* mode;
+    std::vector<std::string> env;
     const char* message;
   };
   const Case cases[] = {
-      {"FIXTURE_MODE=fail", "Application failed to start: 无法连接到显示服务器"},
-      {"FIXTURE_MODE=crash", "Application failed to start: signal 6"},
+      {{"FIXTURE_MODE=fail"}, "Application failed to start: 无法连接到显示服务器"},
+      {{"FIXTURE_MODE=crash"}, "Application failed to start: signal 6"},
+      // what it wrote is not UTF-8, or ends inside a character: still one readable JSON line
+      {{"FIXTURE_MODE=fail", "FIXTURE_REASON=\xFF display \xE6\x98"},
+       "Application failed to start: \uFFFD display \uFFFD"},
   };
   for (const auto& c : cases) {
-    Install install({c.mode});
+    Install install(c.env);
     auto ran = install.run({"status"});
-    EXPECT_EQ(ran.status, 2) << c.mode;
+    EXPECT_EQ(ran.status, 2) << c.env.back();
     auto response = response_of(ran.out);
     const json::Value* error = response.find("error");
     ASSERT_NE(error, nullptr) << ran.out;
