@@ -60,11 +60,15 @@ const localFilesOnly = {
   GIO_USE_VOLUME_MONITOR: "unix",
   GVFS_DISABLE_FUSE: "1",
 };
+// Keys go in as typed, whatever input method the machine has installed; a test of one asks
+// for it.
+const plainKeys = { GTK_IM_MODULE: "gtk-im-context-simple" };
 
 export function displayEnv(name: string, base: NodeJS.ProcessEnv = process.env): NodeJS.ProcessEnv {
   const env: NodeJS.ProcessEnv = {
     ...base,
     ...localFilesOnly,
+    ...plainKeys,
     DISPLAY: name,
     NO_AT_BRIDGE: "1",
     GTK_A11Y: "none",
