@@ -26,7 +26,7 @@ import { binDir, launchPellora, pelloraBuilt, type Pellora } from "./lib/pellora
 import { Rig } from "./lib/rig.ts";
 import { screenshot } from "./lib/shots.ts";
 import { typeInEditor, waitForShown } from "./lib/views.ts";
-import { waitFor } from "./lib/wait.ts";
+import { waitFor, within } from "./lib/wait.ts";
 import { activeWindow } from "./lib/x11.ts";
 
 const skip = pelloraBuilt() ? false : "pellora is not built";
@@ -250,6 +250,38 @@ describe("signed updates", { skip }, () => {
     await waitFor("the typed text in the database", async () =>
       (await storedText(rig.home)).includes("still editable"),
     );
+  });
+
+  test("quitting during a download that trickles ends the program at once", async () => {
+    await restart();
+    const signature = await sign(goodFile);
+    // One byte a second: the package would take days, and the read time-out is two minutes.
+    feed.routes.set(PACKAGE, { body: good, pieces: good.length, paceMs: 1000 });
+    feed.offer({
+      version: VERSION,
+      url: `https://${feed.host}${PACKAGE}`,
+      signature,
+      size: good.length,
+    });
+    assert.equal((await status("update_check")).phase, "available");
+    await recordEvents(attached!.driver);
+    await attached!.driver.executeScript(
+      `fetch("ipc://localhost/update_download", { method: "POST",
+        body: new TextEncoder().encode("{}").buffer }).catch(() => {});`,
+    );
+    await waitFor("the first bytes of the package", async () =>
+      (await recordedEvents(attached!.driver)).some(
+        ([name, payload]) => name === "update-state" && JSON.parse(payload).downloaded > 0,
+      ),
+    );
+    await detach(rig.procs, attached!);
+    attached = undefined;
+    await pellora.program.signal("SIGTERM");
+    // The grace that the rig gives before SIGKILL is far longer: only the stopped transfer
+    // lets the program end this soon.
+    const exit = await within("the program to end", pellora.program.exited, 5_000);
+    assert.deepEqual([exit.code, exit.signal], [0, null], pellora.program.output());
+    await start();
   });
 
   test("a signed newer release is installed and the program restarts with the text intact", async () => {

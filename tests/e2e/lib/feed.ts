@@ -152,6 +152,8 @@ export class FeedServer {
       const size = Math.ceil(body.length / pieces);
       let at = 0;
       const next = () => {
+        // A client that went away ends the pacing too, or its timers would keep the run alive.
+        if (res.destroyed) return;
         res.write(body.subarray(at, at + size));
         at += size;
         if (at >= body.length) res.end();
