@@ -57,8 +57,7 @@ void complete_image(Live& live, const Request& request, Outcome& reply) {
   if (!permit)
     return unavailable(permit.error());
   const std::string& asset = request.operation.text("asset");
-  auto exported = live.store.locked<storage::agent_assets::Exported>(
-      [&](storage::Repository& repo) { return storage::agent_assets::export_image(repo, asset); });
+  auto exported = storage::agent_assets::export_image(live.store, asset);
   if (!exported)
     return unavailable(exported.error());
   if (!reply.data.is_object())

@@ -45,14 +45,16 @@ Result<std::string> write_exported_image(Repository& repo, std::string_view id,
   return (repo.root / kFolder / name).string();
 }
 
-Result<Exported> export_image(Repository& repo, std::string_view id) {
-  auto bytes = read_asset(repo, id);
+Result<Exported> export_image(Storage& store, std::string_view id) {
+  auto bytes = store.locked<std::string>([&](Repository& repo) { return read_asset(repo, id); });
   if (!bytes)
     return fail(bytes.error());
+  // Decoded between the two steps, so that no save waits for it.
   auto decoded = image::decode(*bytes);
   if (!decoded)
     return fail(decoded.error());
-  auto path = write_exported_image(repo, id, *bytes);
+  auto path = store.locked<std::string>(
+      [&](Repository& repo) { return write_exported_image(repo, id, *bytes); });
   if (!path)
     return fail(path.error());
   return Exported{std::move(*path), decoded->info.mime, bytes->size(), decoded->info.width,

@@ -9,6 +9,7 @@
 #include "base/json_record.h"
 #include "base/result.h"
 #include "storage/repository.h"
+#include "storage/store.h"
 
 namespace pellora::storage::agent_assets {
 
@@ -30,8 +31,8 @@ struct Exported {
   }
 };
 
-// The exported, decoded image.
-[[nodiscard]] Result<Exported> export_image(Repository& repo, std::string_view id);
+// The exported, decoded image: read and written under the store's lock, decoded outside it.
+[[nodiscard]] Result<Exported> export_image(Storage& store, std::string_view id);
 // The exported path only, without decoding.
 [[nodiscard]] Result<std::string> drag_out_export(Repository& repo, std::string_view id);
 

@@ -113,33 +113,45 @@ Status require_retained_asset(Repository& repo, std::string_view id) {
                        "此图片不在归档或最近删除中");
 }
 
-Result<std::string> picture(Repository& repo, std::string_view id,
-                            std::optional<std::uint32_t> pixel_width, AssetFiles& files) {
+Result<PictureSource> picture_source(Repository& repo, std::string_view id,
+                                     std::optional<std::uint32_t> pixel_width, AssetFiles& files) {
   auto stored = read_asset(repo, id);
   if (!stored)
     return fail(std::move(stored).error());
-  const std::uint32_t tier = pixel_width ? rendition_tier(*pixel_width) : 0;
-  const std::string folder_name =
-      pixel_width ? rendition_folder(tier) : std::string(kThumbnailsFolder);
-  const std::uint64_t limit = pixel_width ? kRenditionReadLimit : kThumbnailReadLimit;
-  const std::string name = std::string(id) + ".png";
-
-  auto folder = files.open(repo.root, folder_name, true);
+  PictureSource source;
+  source.root = repo.root;
+  source.tier = pixel_width ? std::optional(rendition_tier(*pixel_width)) : std::nullopt;
+  source.folder = source.tier ? rendition_folder(*source.tier) : std::string(kThumbnailsFolder);
+  source.name = std::string(id) + ".png";
+  const std::uint64_t limit = source.tier ? kRenditionReadLimit : kThumbnailReadLimit;
+  auto folder = files.open(repo.root, source.folder, true);
   if (!folder)
     return fail(folder.error());
-  auto cached = (*folder)->read(name, limit);
+  auto cached = (*folder)->read(source.name, limit);
   if (!cached)
     return fail(cached.error());
   if (*cached)
-    return std::move(**cached);
+    source.cached = std::move(**cached);
+  else
+    source.stored = std::move(*stored);
+  return source;
+}
 
-  auto decoded = image::decode(*stored);
+Result<std::string> render_picture(PictureSource source, AssetFiles& files) {
+  if (source.cached)
+    return std::move(*source.cached);
+  auto decoded = image::decode(source.stored);
   if (!decoded)
     return fail(std::move(decoded).error());
-  auto made = pixel_width ? rendition(*decoded, tier) : thumbnail(*decoded);
+  auto made = source.tier ? rendition(*decoded, *source.tier) : thumbnail(*decoded);
   if (!made)
     return fail(std::move(made).error());
-  PL_TRY((*folder)->write(name, *made));
+  // A cache file: made again from the same verified bytes by whoever misses it, and replaced
+  // whole, so writing it beside other requests needs no lock.
+  auto folder = files.open(source.root, source.folder, true);
+  if (!folder)
+    return fail(folder.error());
+  PL_TRY((*folder)->write(source.name, *made));
   return std::move(*made);
 }
 

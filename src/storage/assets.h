@@ -1,7 +1,8 @@
 // Image assets: imported once, stored under "assets" by the SHA-256 of their bytes, registered
 // in the `assets` table, with a cached thumbnail and display renditions made from them.
-// Operations on the open repository, so they run in the store's runner on the pool with the
-// store locked. The file seam defaults to the confined file access.
+// Operations on the open repository run in the store's runner on the pool with the store
+// locked; the decoding steps (`prepare_image`, `render_picture`) run before or after it, on
+// any thread. The file seam defaults to the confined file access.
 //
 // Durability: an asset's file is written atomically and the "assets" folder flushed before the
 // row that names it is committed, so a committed row never outlives its file after a power cut.
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,9 +67,22 @@ struct PreparedImage {
 
 // The verified image's thumbnail (no `pixel_width`) or the rendition of the tier that serves
 // `pixel_width`, as PNG bytes: from the cache, or made, cached and answered on a miss. The
-// stored image is verified on every call, cached or not.
-[[nodiscard]] Result<std::string> picture(Repository& repo, std::string_view id,
-                                          std::optional<std::uint32_t> pixel_width,
-                                          AssetFiles& files = confined_files());
+// stored image is verified on every call, cached or not. In two steps, so that the decoding of
+// a miss runs after the store's lock is released: the verified bytes (or the cached picture)
+// found under the lock, then the picture made and cached from them.
+struct PictureSource {
+  std::optional<std::string> cached;
+  std::string stored;  // the verified image, when nothing is cached
+  std::filesystem::path root;
+  std::string folder;
+  std::string name;
+  std::optional<std::uint32_t> tier;  // none for the thumbnail
+};
+[[nodiscard]] Result<PictureSource> picture_source(Repository& repo, std::string_view id,
+                                                   std::optional<std::uint32_t> pixel_width,
+                                                   AssetFiles& files = confined_files());
+// Runs on any thread, without the store's lock.
+[[nodiscard]] Result<std::string> render_picture(PictureSource source,
+                                                 AssetFiles& files = confined_files());
 
 }  // namespace pellora::storage

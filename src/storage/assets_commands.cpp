@@ -65,14 +65,17 @@ Result<shell::Raw> storage_thumbnail(AssetCommands& services, std::string_view l
   if (!permit)
     return fail(std::move(permit).error());
   const std::string window(label);
-  auto bytes =
-      run(services.store, std::move(*permit), [&](Repository& repo) -> Result<std::string> {
+  auto source =
+      run(services.store, std::move(*permit), [&](Repository& repo) -> Result<PictureSource> {
         if (window == "search")
           PL_TRY(require_search_asset(repo, id));
         if (window == "settings")
           PL_TRY(require_retained_asset(repo, id));
-        return picture(repo, id, pixel_width);
+        return picture_source(repo, id, pixel_width);
       });
+  if (!source)
+    return fail(std::move(source).error());
+  auto bytes = render_picture(std::move(*source));
   if (!bytes)
     return fail(std::move(bytes).error());
   return shell::Raw{std::move(*bytes)};

@@ -23,7 +23,7 @@ TEST_F(AgentAssetsTest, ExportWritesOnceAndNamesTheFormat) {
   auto png = image::encode_png(*raster);
   ASSERT_TRUE(png.has_value());
   const std::string id = add_asset(*png);
-  auto first = with([&](Repository& repo) { return agent_assets::export_image(repo, id); });
+  auto first = agent_assets::export_image(*store_, id);
   ASSERT_TRUE(first.has_value()) << first.error();
   EXPECT_EQ(first->path, (root_ / "cache/agent-images-v1" / (id + ".png")).string());
   EXPECT_EQ(json::to_text(*first), R"({"path":")" + first->path +

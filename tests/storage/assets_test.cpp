@@ -100,8 +100,12 @@ class AssetsTest : public StoreTest {
     return with([&](Repository& repo) { return import_image(repo, bytes); });
   }
 
+  // As the command does: the source under the store's lock, the picture made after it.
   Result<std::string> picture_of(const std::string& id, std::optional<std::uint32_t> width) {
-    return with([&](Repository& repo) { return picture(repo, id, width); });
+    auto source = with([&](Repository& repo) { return picture_source(repo, id, width); });
+    if (!source)
+      return fail(std::move(source).error());
+    return render_picture(std::move(*source));
   }
 
   // A page in `state` that holds the image.
