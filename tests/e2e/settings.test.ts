@@ -182,6 +182,43 @@ describe("settings window", { skip }, () => {
     await waitFor("animations back", async () => (await host("appearance_get")).animations);
   });
 
+  test("the agent's install texts are copied to the clipboard, whole and unclipped", async () => {
+    const clipboard = () =>
+      check("xclip", ["-selection", "clipboard", "-o", "-t", "UTF8_STRING"], {
+        env: rig.display.env,
+      }).catch(() => "");
+    const copied = (what: string, expected: string) =>
+      waitFor(what, async () => ((await clipboard()) === expected ? true : null));
+    const buttons = await app.driver.findElements(By.css("nav .category"));
+    await clickElement(rig.display, win.box, buttons[5]);
+    await click('#setting-agent button[aria-label="复制 Agent 安装提示词"]');
+    await copied("the agent prompt on the clipboard", await host("agent_installation"));
+    await element(app.driver, "#setting-agent .copied");
+
+    await clickElement(rig.display, win.box, buttons[0]);
+    await click(".tile.add");
+    await click('.add-panel [data-choice="agent"]');
+    const skill = await element(app.driver, ".add-panel > .settings-button");
+    const inside = await app.driver.executeScript<boolean>(
+      `const b = arguments[0].getBoundingClientRect();
+       const p = arguments[0].parentElement.getBoundingClientRect();
+       const drawn = getComputedStyle(arguments[0]).backgroundColor !== "rgba(0, 0, 0, 0)";
+       return drawn && b.left >= p.left && b.right <= p.right && arguments[0].scrollWidth <= b.width;`,
+      skill,
+    );
+    assert.ok(inside, "the skill button is drawn whole inside its popover");
+    await shot("appearance-skill-copy");
+    await clickElement(rig.display, win.box, skill);
+    await copied(
+      "the skill command on the clipboard",
+      await host("agent_installation", {
+        bundle: "animation",
+      }),
+    );
+    assert.equal(await skill.getText(), "已复制");
+    await key(rig.display, "Escape");
+  });
+
   test("the history limit, the link prompt and the update check reach their services", async () => {
     const buttons = await app.driver.findElements(By.css("nav .category"));
     await clickElement(rig.display, win.box, buttons[6]);

@@ -1,9 +1,33 @@
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, expect, it, vi } from "vitest";
-import { fakeHost, HostFailure } from "../bridge/test-host";
+import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
 import ToolsPage from "./ToolsPage.svelte";
 
 const COPY_FAILED = "未能复制安装提示词，请重试；若仍失败，请重新安装 Pellora。";
+
+const LINKS = {
+  link_status: () => ({
+    enabled: true,
+    configurationError: false,
+    generation: 1,
+    phase: "none",
+    domain: "",
+  }),
+};
+
+// The page's clipboard: items whose one text type is still to come.
+function stubClipboard(write: (items: { types: Promise<Blob> }[]) => Promise<void>) {
+  vi.stubGlobal(
+    "ClipboardItem",
+    class {
+      types: Promise<Blob>;
+      constructor(data: Record<string, Promise<Blob>>) {
+        this.types = data["text/plain"]!;
+      }
+    },
+  );
+  vi.stubGlobal("navigator", { clipboard: { write: vi.fn(write) } });
+}
 
 let component: ReturnType<typeof mount> | null = null;
 afterEach(() => {
@@ -26,7 +50,9 @@ it.each([
     answer: () => {
       throw new HostFailure("Agent 安装文件不完整，请重新安装 Pellora 后重试。");
     },
-    write: async () => {},
+    write: async (items: { types: Promise<Blob> }[]) => {
+      await items[0]!.types;
+    },
     shown: `${COPY_FAILED}Agent 安装文件不完整，请重新安装 Pellora 后重试。`,
   },
   {
@@ -38,17 +64,8 @@ it.each([
     shown: COPY_FAILED,
   },
 ])("$name", async ({ answer, write, shown }) => {
-  fakeHost({
-    agent_installation: answer,
-    link_status: () => ({
-      enabled: true,
-      configurationError: false,
-      generation: 1,
-      phase: "none",
-      domain: "",
-    }),
-  });
-  vi.stubGlobal("navigator", { clipboard: { writeText: write } });
+  fakeHost({ agent_installation: answer, ...LINKS });
+  stubClipboard(write);
   component = mount(ToolsPage, { target: document.body });
   flushSync();
   copyButton().click();
@@ -57,4 +74,24 @@ it.each([
     (e) => e.children.length === 0 && e.textContent?.startsWith(COPY_FAILED),
   );
   expect(line?.textContent).toBe(shown);
+});
+
+it("asks for the write inside the press, before the host has answered", async () => {
+  const prompt = deferred<string>();
+  fakeHost({ agent_installation: () => prompt.promise, ...LINKS });
+  let written = "";
+  stubClipboard(async (items) => {
+    const blob = await items[0]!.types;
+    const reader = new FileReader();
+    reader.readAsText(blob);
+    await new Promise((done) => (reader.onload = done));
+    written = String(reader.result);
+  });
+  component = mount(ToolsPage, { target: document.body });
+  flushSync();
+  copyButton().click();
+  expect(navigator.clipboard.write).toHaveBeenCalledOnce();
+  prompt.resolve("install the skill");
+  await vi.waitFor(() => expect(document.body.textContent).toContain("已复制"));
+  expect(written).toBe("install the skill");
 });
