@@ -51,7 +51,7 @@ Result<Status> Prompt::configure_command(const std::string& label, bool enabled)
   const bool turning_off = current->enabled;
   if (turning_off)
     PL_TRY(on_ui([this] { return apply(false); }));
-  auto written = platform::preferences::write(n_.data_root / "link-prompt.json", enabled);
+  auto written = platform::preferences::write_in(n_.data_root, "link-prompt.json", enabled);
   if (!written) {
     if (turning_off)
       (void)on_ui([this] { return apply(true); });

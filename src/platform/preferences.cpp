@@ -10,6 +10,7 @@
 
 #include "base/unique_fd.h"
 #include "platform/fd_io.h"
+#include "platform/managed_dir.h"
 
 namespace pellora::platform::preferences {
 namespace {
@@ -29,6 +30,31 @@ std::string draw_temporary_name() {
 
 fs::IoError failure(int code, const std::filesystem::path& temp) {
   return fs::IoError{code, false, "preference file " + temp.string()};
+}
+
+// Replaces `name` in the open directory `dir`, whose path `shown` names it in errors.
+fs::IoResult<void> write_at(int dir, const std::filesystem::path& shown, const std::string& name,
+                            std::string_view text) {
+  std::string temp;
+  UniqueFd file;
+  for (int draw = 0; draw < kNameDraws && !file; ++draw) {
+    temp = draw_temporary_name();
+    file.reset(::openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file && errno != EEXIST)
+      return std::unexpected(failure(errno, shown / temp));
+  }
+  if (!file)
+    return std::unexpected(failure(EEXIST, shown / temp));
+  auto done = fs::write_all(file.get(), text);
+  if (done)
+    done = fs::flush_to_disk(file.get());
+  if (done && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0)
+    done = fs::os_error(errno);
+  if (!done) {
+    ::unlinkat(dir, temp.c_str(), 0);
+    return std::unexpected(failure(done.error().code, shown / temp));
+  }
+  return {};
 }
 
 }  // namespace
@@ -53,27 +79,19 @@ bool plausible(std::string_view text) {
 }
 
 fs::IoResult<void> write_text(const std::filesystem::path& path, std::string_view text) {
-  auto dir = path.parent_path();
-  std::filesystem::path temp;
-  UniqueFd file;
-  for (int draw = 0; draw < kNameDraws && !file; ++draw) {
-    temp = dir / draw_temporary_name();
-    file.reset(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!file && errno != EEXIST)
-      return std::unexpected(failure(errno, temp));
-  }
-  if (!file)
-    return std::unexpected(failure(EEXIST, temp));
-  auto done = fs::write_all(file.get(), text);
-  if (done)
-    done = fs::flush_to_disk(file.get());
-  if (done && ::rename(temp.c_str(), path.c_str()) != 0)
-    done = fs::os_error(errno);
-  if (!done) {
-    ::unlink(temp.c_str());
-    return std::unexpected(failure(done.error().code, temp));
-  }
-  return {};
+  const auto dir = path.parent_path();
+  UniqueFd opened(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened)
+    return std::unexpected(failure(errno, dir));
+  return write_at(opened.get(), dir, path.filename().string(), text);
+}
+
+fs::IoResult<void> write_text_in(const std::filesystem::path& data_root, std::string_view name,
+                                 std::string_view text) {
+  auto dir = fs::managed::ManagedDir::open(data_root, "", false);
+  if (!dir)
+    return std::unexpected(dir.error());
+  return write_at(dir->fd(), data_root, std::string(name), text);
 }
 
 }  // namespace pellora::platform::preferences

@@ -32,6 +32,10 @@ bool plausible(std::string_view text);
 // Replaces the file with `text` through ".tmp" and six random letters or digits (mode 0600),
 // flushed before the rename. The error names the temporary file.
 fs::IoResult<void> write_text(const std::filesystem::path& path, std::string_view text);
+// The same for `name` in the data root, reached through the confined access: no link on the
+// way to the data root is followed, and a link at `name` is replaced, never written through.
+fs::IoResult<void> write_text_in(const std::filesystem::path& data_root, std::string_view name,
+                                 std::string_view text);
 
 // The stored value, `fallback` when the file is missing, or none (unreadable).
 template <class T>
@@ -51,6 +55,12 @@ std::optional<T> read(const std::filesystem::path& path, T fallback) {
 template <class T>
 fs::IoResult<void> write(const std::filesystem::path& path, const T& value) {
   return write_text(path, json::to_text(value));
+}
+
+template <class T>
+fs::IoResult<void> write_in(const std::filesystem::path& data_root, std::string_view name,
+                            const T& value) {
+  return write_text_in(data_root, name, json::to_text(value));
 }
 
 }  // namespace pellora::platform::preferences

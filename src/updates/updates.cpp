@@ -8,10 +8,12 @@ namespace {
 constexpr const char* kSaveFailed = "无法保存更新设置";
 constexpr const char* kBusy = "更新操作正在进行，请稍候。";
 
+constexpr const char* kPreferencesFile = "updates.json";
+
 }  // namespace
 
 Updates::Updates(const std::filesystem::path& data_root)
-    : path_(data_root / "updates.json"),
+    : path_(data_root / kPreferencesFile),
       preferences_(platform::preferences::read(path_, Preferences{})) {
   status_.automatic = preferences_ ? preferences_->automatic : false;
   status_.configuration_error = !preferences_;
@@ -37,7 +39,7 @@ std::optional<Preferences> Updates::preferences() const {
 
 pellora::Status Updates::persist(std::uint64_t last_check, bool automatic) {
   Preferences next{automatic, last_check};
-  if (!platform::preferences::write(path_, next))
+  if (!platform::preferences::write_in(path_.parent_path(), kPreferencesFile, next))
     return fail(kSaveFailed);
   std::lock_guard lock(preferences_mutex_);
   preferences_ = next;

@@ -109,5 +109,21 @@ TEST_F(PreferencesTest, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".tmp")) << entry.path();
 }
 
+TEST_F(PreferencesTest, AFileOfTheDataRootIsWrittenOnlyThroughTheConfinedAccess) {
+  // A data root that is a link leads elsewhere: nothing is written there.
+  stdfs::create_directory(dir_ / "elsewhere");
+  stdfs::create_directory_symlink(dir_ / "elsewhere", dir_ / "linked");
+  EXPECT_FALSE(write_in(dir_ / "linked", "updates.json", Switches{}));
+  EXPECT_TRUE(stdfs::is_empty(dir_ / "elsewhere"));
+  // A link at the name is replaced by the file, and its target keeps its content.
+  stdfs::create_directory(dir_ / "root");
+  write_file(dir_ / "target.json", "kept");
+  stdfs::create_symlink(dir_ / "target.json", dir_ / "root" / "updates.json");
+  ASSERT_TRUE(write_in(dir_ / "root", "updates.json", Switches{false, 7}));
+  EXPECT_EQ(read_file(dir_ / "target.json"), "kept");
+  EXPECT_FALSE(stdfs::is_symlink(dir_ / "root" / "updates.json"));
+  EXPECT_EQ(read(dir_ / "root" / "updates.json", Switches{}), (Switches{false, 7}));
+}
+
 }  // namespace
 }  // namespace pellora::platform::preferences
