@@ -1,6 +1,7 @@
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, expect, it, vi } from "vitest";
 import { fakeHost, HostFailure } from "../bridge/test-host";
+import { stubClipboard } from "../shared/clipboard-stub";
 import AddPanel from "./AddPanel.svelte";
 
 let component: ReturnType<typeof mount> | null = null;
@@ -23,7 +24,7 @@ it.each([
   {
     name: "a copied prompt turns the button into 已复制",
     answer: () => "prompt",
-    write: async () => {},
+    refuse: undefined,
     button: "已复制",
     alert: null,
   },
@@ -32,20 +33,18 @@ it.each([
     answer: () => {
       throw new HostFailure("Agent 安装文件不完整，请重新安装 Pellora 后重试。");
     },
-    write: async () => {},
+    refuse: undefined,
     button: "复制 Skill 安装指令",
     alert: "未能复制，请重试。Agent 安装文件不完整，请重新安装 Pellora 后重试。",
   },
   {
     name: "a clipboard that refuses the text shows the plain failure",
     answer: () => "prompt",
-    write: async () => {
-      throw new DOMException("denied", "NotAllowedError");
-    },
+    refuse: () => new DOMException("denied", "NotAllowedError"),
     button: "复制 Skill 安装指令",
     alert: "未能复制，请重试。",
   },
-])("$name", async ({ answer, write, button: shown, alert }) => {
+])("$name", async ({ answer, refuse, button: shown, alert }) => {
   const asked: unknown[] = [];
   fakeHost({
     agent_installation: (args: unknown) => {
@@ -53,10 +52,7 @@ it.each([
       return answer();
     },
   });
-  const written: string[] = [];
-  vi.stubGlobal("navigator", {
-    clipboard: { writeText: (text: string) => (written.push(text), write()) },
-  });
+  const { written } = stubClipboard(refuse);
   vi.stubGlobal(
     "ResizeObserver",
     class {

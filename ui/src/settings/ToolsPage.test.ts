@@ -1,6 +1,7 @@
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, expect, it, vi } from "vitest";
 import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
+import { stubClipboard } from "../shared/clipboard-stub";
 import ToolsPage from "./ToolsPage.svelte";
 
 const COPY_FAILED = "未能复制安装提示词，请重试；若仍失败，请重新安装 Pellora。";
@@ -14,20 +15,6 @@ const LINKS = {
     domain: "",
   }),
 };
-
-// The page's clipboard: items whose one text type is still to come.
-function stubClipboard(write: (items: { types: Promise<Blob> }[]) => Promise<void>) {
-  vi.stubGlobal(
-    "ClipboardItem",
-    class {
-      types: Promise<Blob>;
-      constructor(data: Record<string, Promise<Blob>>) {
-        this.types = data["text/plain"]!;
-      }
-    },
-  );
-  vi.stubGlobal("navigator", { clipboard: { write: vi.fn(write) } });
-}
 
 let component: ReturnType<typeof mount> | null = null;
 afterEach(() => {
@@ -50,22 +37,18 @@ it.each([
     answer: () => {
       throw new HostFailure("Agent 安装文件不完整，请重新安装 Pellora 后重试。");
     },
-    write: async (items: { types: Promise<Blob> }[]) => {
-      await items[0]!.types;
-    },
+    refuse: undefined,
     shown: `${COPY_FAILED}Agent 安装文件不完整，请重新安装 Pellora 后重试。`,
   },
   {
     name: "a clipboard that refuses the text shows the plain failure",
     answer: () => "prompt",
-    write: async () => {
-      throw new DOMException("denied", "NotAllowedError");
-    },
+    refuse: () => new DOMException("denied", "NotAllowedError"),
     shown: COPY_FAILED,
   },
-])("$name", async ({ answer, write, shown }) => {
+])("$name", async ({ answer, refuse, shown }) => {
   fakeHost({ agent_installation: answer, ...LINKS });
-  stubClipboard(write);
+  stubClipboard(refuse);
   component = mount(ToolsPage, { target: document.body });
   flushSync();
   copyButton().click();
@@ -79,19 +62,12 @@ it.each([
 it("asks for the write inside the press, before the host has answered", async () => {
   const prompt = deferred<string>();
   fakeHost({ agent_installation: () => prompt.promise, ...LINKS });
-  let written = "";
-  stubClipboard(async (items) => {
-    const blob = await items[0]!.types;
-    const reader = new FileReader();
-    reader.readAsText(blob);
-    await new Promise((done) => (reader.onload = done));
-    written = String(reader.result);
-  });
+  const { written, write } = stubClipboard();
   component = mount(ToolsPage, { target: document.body });
   flushSync();
   copyButton().click();
-  expect(navigator.clipboard.write).toHaveBeenCalledOnce();
+  expect(write).toHaveBeenCalledOnce();
   prompt.resolve("install the skill");
   await vi.waitFor(() => expect(document.body.textContent).toContain("已复制"));
-  expect(written).toBe("install the skill");
+  expect(written).toEqual(["install the skill"]);
 });
