@@ -1,7 +1,7 @@
 // Edits the note store can't take never cost the words around them. A paste past a page's
 // limits (a long log, one huge line) is refused where it is made, saying which limit, and the
 // page goes on saving; a page the host refuses for good says why, offers no retry, and holds
-// the exit up with its name until an undo mends it.
+// the exit up with its name until an undo mends it. A log just within them is taken whole.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { RunningApp } from "./lib/app.ts";
@@ -120,6 +120,32 @@ describe("island edits past the store's limits", { skip }, () => {
     );
     const [id] = await pageIds(rig);
     assert.match(await companionText(rig, id ?? ""), /before paste after paste mended/);
+    await quitSoon(app);
+  });
+
+  test("a log just within the limits is taken whole and stored; typing on saves", async () => {
+    app = await RunningApp.start(rig, { args: [] });
+    await openIsland(app);
+    // 9,999 lines after the page's own words: the root and 19,998 nodes.
+    const lines = LOG.split("\n").slice(0, 9_999);
+    await waitFor("the caret in the editor", () =>
+      app.driver.executeScript("return document.activeElement?.closest('.ProseMirror') != null"),
+    );
+    await key(rig.display, "ctrl+End");
+    const owner = xclipCopy(rig, "UTF8_STRING", lines.join("\n"));
+    await key(rig.display, "ctrl+v");
+    await waitFor("the log stored", async () => (await storedText(rig)).includes(lines.at(-1)!));
+    assert.equal(await textOf(".note-editor-status"), "");
+    await rig.procs.stop(owner);
+
+    await typeAtEnd(rig, app.driver, " end");
+    const [id] = await pageIds(rig);
+    const read = await waitFor("typing after the log stored", async () => {
+      const text = (await companionText(rig, id ?? "")).trim();
+      return text.endsWith("served end") ? text.split("\n") : undefined;
+    });
+    assert.equal(read.length, 9_999);
+    assert.equal(read[0], `before paste after paste mended${lines[0]}`);
     await quitSoon(app);
   });
 });

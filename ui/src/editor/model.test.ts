@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
+import { BlockIdStep } from "./id-step";
 import { identifyDocument } from "./identity";
 import { webLinkHref } from "./links";
 import { sanitizePastedHtml } from "./paste";
@@ -27,6 +28,53 @@ describe("block identity", () => {
     const ids = editor.getJSON().content!.map((node) => node.attrs!["blockId"]);
     expect(ids[0]).toBe("keep");
     expect(ids[1]).toMatch(UUID);
+  });
+
+  it("names a pasted log in one step; the caret, undo and redo work as before", () => {
+    editor = testEditor(doc(p("kept", "keep")));
+    const appended: number[] = [];
+    editor.on("transaction", ({ appendedTransactions }) => {
+      for (const tr of appendedTransactions) appended.push(tr.steps.length);
+    });
+    const log = Array.from({ length: 3_000 }, (_, n) => `line ${n}`).join("\n");
+    editor.commands.setTextSelection(5);
+    editor.view.pasteText(log, new Event("paste") as ClipboardEvent);
+    expect(appended).toEqual([1]);
+    const ids = editor.getJSON().content!.map((node) => node.attrs!["blockId"] as string);
+    expect(ids).toHaveLength(3_000);
+    expect(ids[0]).toBe("keep");
+    expect(ids.slice(1).every((id) => UUID.test(id))).toBe(true);
+    expect(new Set(ids).size).toBe(3_000);
+    const { $head } = editor.state.selection;
+    expect([$head.parent.textContent, $head.parentOffset]).toEqual(["line 2999", 9]);
+
+    editor.commands.undo();
+    expect(editor.getJSON()).toEqual(doc(p("kept", "keep")));
+    editor.commands.redo();
+    const again = editor.getJSON().content!.map((node) => node.attrs!["blockId"] as string);
+    expect(new Set(again).size).toBe(3_000);
+  });
+
+  it("sets ids only on blocks, takes them back when inverted and follows the document", () => {
+    editor = testEditor(doc(p("ab", "x"), p("cd", "y")));
+    const { state } = editor;
+    const step = new BlockIdStep([
+      [0, "one"],
+      [4, "two"],
+    ]);
+    const after = step.apply(state.doc).doc!;
+    expect(after.toJSON()).toEqual(doc(p("ab", "one"), p("cd", "two")));
+    expect(step.invert(state.doc).apply(after).doc!.eq(state.doc)).toBe(true);
+    expect(new BlockIdStep([[1, "text"]]).apply(state.doc).failed).toBeTruthy();
+    expect(new BlockIdStep([[8, "end"]]).apply(state.doc).failed).toBeTruthy();
+    // Text typed before both blocks moves them; deleting the first one drops its id.
+    const typed = state.tr.insertText("zz", 1);
+    expect((step.map(typed.mapping) as BlockIdStep).changes).toEqual([
+      [0, "one"],
+      [6, "two"],
+    ]);
+    const cut = state.tr.delete(0, 4);
+    expect((step.map(cut.mapping) as BlockIdStep).changes).toEqual([[0, "two"]]);
   });
 });
 
