@@ -95,6 +95,30 @@ describe("search window", { skip }, () => {
     assert.ok(text.includes("Quarterly"), text);
     await shot(`search-preview-${theme}`);
 
+    // Escape, and then the back button, show the results again with the hit focused, at the
+    // list size; only a new move over the hit previews it again.
+    for (const back of ["Escape", "the back button"]) {
+      if (back === "Escape") await key(rig.display, "Escape");
+      else await clickElement(rig.display, search.box, await element(driver(), ".preview-back"));
+      const listed = await waitFor(`the results after ${back}`, async () => {
+        const now = await searchShown();
+        const results = await driver().executeScript(
+          `return !document.querySelector(".preview") &&
+             document.activeElement?.hasAttribute("data-result")`,
+        );
+        return results && now?.box.width === 500 ? now : null;
+      });
+      await hover(listed, await element(driver(), "[data-result]"));
+      search = await waitFor(`the preview again after ${back}`, async () => {
+        const now = await searchShown();
+        return now &&
+          now.box.width > 800 &&
+          (await driver().findElements(By.css(".preview"))).length
+          ? now
+          : null;
+      });
+    }
+
     // "打开便笺" hands the hit to the island, which flashes the term for a moment.
     await clickElement(rig.display, search.box, await element(driver(), ".preview .action"));
     await waitFor("the search window to close", async () => ((await searchShown()) ? null : true));
