@@ -116,7 +116,17 @@ describe("focus return", { skip }, () => {
       return below >= 0 && above > below;
     });
     await screenshot(rig.display, "focus-settings-over-island");
+    // The window manager's own switcher grabs the keyboard and moves the focus while it holds
+    // it: the page hears that it lost the focus.
     await switchToWindow(driver, "settings");
+    await key(rig.display, "alt+Tab");
+    await waitFor("the switcher to move the keys away", async () => {
+      return (await activeWindow(rig.display)) !== settings.id;
+    });
+    await waitFor("the settings page to know it", async () =>
+      driver.executeScript("return !document.hasFocus()"),
+    );
+    await focusShown("Pellora · 设置");
     await key(rig.display, "Escape");
     await keysBackIn(island);
   });
