@@ -148,7 +148,7 @@ int run(std::vector<std::string> args) {
   if (shell::normal_mode(args))
     opening = start_opening_store(*root);
 
-  Services services(std::move(args), shell::Host{.data_root = *root}, std::move(lease),
+  Services services(std::move(args), shell::Host{.data_root = *root, .automation = run_id.has_value()}, std::move(lease),
                     std::move(*context));
   register_commands(services.commands, services);
   system_entry::register_commands(services.commands, services.system, services.settings_navigation);

@@ -50,7 +50,7 @@ Result<SessionInfo> session_info(const Host& host, const Caller& caller,
       .data_root = display_text(host.data_root.string()),
       .window = caller.label,
       .storage = normal ? "sqlite" : "volatile-substitute",
-      .automation = false,
+      .automation = host.automation,
       .process_id = static_cast<std::uint32_t>(getpid()),
   };
 }

@@ -41,6 +41,7 @@ describe("bridge in a real web view", { skip }, () => {
     const info = await callHost(app.driver, "session_info");
     assert.equal(info.status, 200, info.text);
     assert.equal(JSON.parse(info.text).window, "main");
+    assert.equal(JSON.parse(info.text).automation, true, "a test run says so");
     for (const command of [
       "font_families", // granted to the settings window only
       "clipboard_list", // granted to the clipboard window only

@@ -82,9 +82,13 @@ describe("island edits past the store's limits", { skip }, () => {
   test("a save refused for good says why, holds the exit up by name, and an undo mends it", async () => {
     app = await RunningApp.start(rig, { args: [] });
     await openIsland(app);
-    // A link the store does not take, put in as a foreign writer could.
+    // A link the store does not take, put in as a foreign writer could, through the editor a
+    // test run is handed.
+    await waitFor("the editor handed to the test", () =>
+      app.driver.executeScript("return window.__PELLORA_EDITOR__ != null"),
+    );
     await app.driver.executeScript(`
-      document.querySelector(".ProseMirror").editor.chain().focus("end").insertContent({
+      window.__PELLORA_EDITOR__.chain().focus("end").insertContent({
         type: "text", text: " foreign", marks: [{ type: "link", attrs: { href: "ftp://x.org/" } }],
       }).run();`);
     const status = await waitFor("the refusal in the save status", async () => {

@@ -23,11 +23,13 @@ TEST(SessionInfo, DescribesTheProcessToTheCallingWindow) {
       << "nothing in it changes between calls";
 }
 
-TEST(SessionInfo, OtherProfilesAndLabModeAndUndecodableRoots) {
+TEST(SessionInfo, OtherProfilesTestRunsLabModeAndUndecodableRoots) {
   Host host{.data_root = std::string("/tmp/\xff\xc3(x\xe4\xb8\xad"),
-            .profile = Profile::automation};
+            .profile = Profile::automation,
+            .automation = true};
   auto info = session_info(host, Caller{"main"}, "app.pellora.desktop", false);
   ASSERT_TRUE(info);
+  EXPECT_TRUE(info->automation) << "a test run says so";
   EXPECT_EQ(info->identifier, "app.pellora.desktop.automation");
   EXPECT_EQ(info->profile, "automation");
   EXPECT_EQ(info->storage, "volatile-substitute");
