@@ -148,8 +148,9 @@ int run(std::vector<std::string> args) {
   if (shell::normal_mode(args))
     opening = start_opening_store(*root);
 
-  Services services(std::move(args), shell::Host{.data_root = *root, .automation = run_id.has_value()}, std::move(lease),
-                    std::move(*context));
+  Services services(std::move(args),
+                    shell::Host{.data_root = *root, .automation = run_id.has_value()},
+                    std::move(lease), std::move(*context));
   register_commands(services.commands, services);
   system_entry::register_commands(services.commands, services.system, services.settings_navigation);
   agent::register_commands(
