@@ -17,6 +17,7 @@ namespace pellora::native {
 
 // The text of every operation on a label that has no window.
 inline constexpr const char* kWindowClosed = "窗口已关闭";
+inline constexpr const char* kPageEnded = "窗口的页面已结束";
 
 struct RegionFree {
   void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
@@ -32,6 +33,8 @@ struct Window {
   int level = 0;
   Rect last{};
   int last_scale = 1;
+  // From the end of the page's web process until a page is committed again: nothing listens.
+  bool page_ended = false;
   // The last pointer press in the page, for drags that the page starts.
   guint32 press_time = 0;
   guint press_button = 0;

@@ -42,6 +42,8 @@ Status Desktop::emit_now(std::string_view label, std::string_view name, std::str
   Window* w = state_->find(label);
   if (!w)
     return fail(kWindowClosed);
+  if (w->page_ended)
+    return fail(kPageEnded);
   deliver_event(w->view, std::string(name), payload);
   return {};
 }

@@ -46,6 +46,7 @@ const char* ending_reason(WebKitWebProcessTerminationReason reason) {
 void on_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                       gpointer data) {
   auto* s = static_cast<Signals*>(data);
+  s->window->page_ended = true;
   bool reload = reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API &&
                 s->reloads_after_end < kReloadsAfterProcessEnd;
   std::fprintf(stderr, "pellora: the web process of window %s ended (%s)%s\n",
@@ -54,6 +55,11 @@ void on_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason rea
     return;
   ++s->reloads_after_end;
   webkit_web_view_reload(view);
+}
+
+void on_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED)
+    static_cast<Signals*>(data)->window->page_ended = false;
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -321,6 +327,7 @@ Status Desktop::create_window(const WindowSpec& window_spec) {
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide), signals);
   g_signal_connect(window->view, "create", G_CALLBACK(refuse_new_window), signals);
   g_signal_connect(window->view, "web-process-terminated", G_CALLBACK(on_process_ended), signals);
+  g_signal_connect(window->view, "load-changed", G_CALLBACK(on_load), signals);
 
   gtk_widget_realize(window->window);
   // A window manager keeps a group's utility windows (the floating ones) above the group's

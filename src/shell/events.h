@@ -18,7 +18,8 @@ class Events {
   virtual void emit(std::string_view name, std::string payload) = 0;
   virtual void emit_to(std::string_view label, std::string_view name, std::string payload) = 0;
   // Main thread only: hands the event to the window's page at once, and fails with the
-  // desktop's text when there is no window `label`. A page that is not listening still misses it.
+  // desktop's text when there is no window `label` or its page's process has ended and no page
+  // is loaded yet. A live page that is not listening still misses it.
   virtual Status emit_now(std::string_view label, std::string_view name, std::string payload) {
     emit_to(label, name, std::move(payload));
     return {};

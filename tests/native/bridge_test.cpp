@@ -164,12 +164,18 @@ TEST(Bridge, PagesReachOnlyTheirGrantsAndNothingOutside) {
       std::chrono::seconds(30)));
   EXPECT_FALSE(listener.contacted());
 
-  // The pages' process dies: each page is loaded again and runs as before.
+  // The pages' process dies: until a page is loaded again, an event for it is refused at once
+  // rather than lost; each page is loaded again and runs as before.
   ASSERT_TRUE(kill_web_processes());
+  Status handed;
+  ASSERT_TRUE(pump_until([&] { return !(handed = (*desktop)->emit_now("main", "ping", "null")); }))
+      << "an event for a page whose process ended is refused";
+  EXPECT_EQ(handed.error(), "窗口的页面已结束");
   ASSERT_TRUE(pump_until([&] { return running.size() >= 4; }, std::chrono::seconds(60)))
       << "both pages run again";
   EXPECT_EQ(std::count(running.begin(), running.end(), "main"), 2);
   EXPECT_EQ(std::count(running.begin(), running.end(), "settings"), 2);
+  EXPECT_TRUE((*desktop)->emit_now("main", "ping", "null")) << "the loaded page takes events";
   desktop->reset();
   pool.shutdown();
   std::filesystem::remove_all(data);
