@@ -6,6 +6,7 @@ import { By } from "selenium-webdriver";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
 import { recordEvents, recordedEvents } from "./lib/events.ts";
+import { openIsland } from "./lib/island.ts";
 import { callHost } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -139,5 +140,20 @@ describe("appearance", { skip }, () => {
       return found.length > 0 ? found[0]!.getText() : null;
     });
     assert.equal(reread, shown);
+
+    // The open island says it under the note as well.
+    await callHost(app.driver, "close_window");
+    await openIsland(app);
+    const underNote = await waitFor("the material fallback under the note", async () => {
+      const found = await app!.driver.findElements(By.css(".note .island-error[role=status]"));
+      const text = found.length > 0 ? await found[0]!.getText() : "";
+      return text || null;
+    });
+    assert.equal(underNote, shown);
+    await waitFor("the island at rest", async () => {
+      const motion = JSON.parse((await callHost(app!.driver, "island_layout")).text).motion;
+      return !motion.active && motion.openness === 1;
+    });
+    await screenshot(rig.display, "island-material-fallback");
   });
 });

@@ -34,6 +34,7 @@ const motionInfo = {
   contentHeight: 300,
   material: "black",
   requestedMaterial: "black",
+  fallback: null,
   memory: null,
 };
 const layout = (generation: number, expanded: boolean, springs = true): IslandLayout => ({
@@ -180,6 +181,26 @@ describe("island view", () => {
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
     host.emit("shell-outside-click", 1);
     await vi.waitFor(() => expect(outside()).toHaveLength(1));
+  });
+
+  it("says under the note why the material drawn is not the one asked for", async () => {
+    const host = islandHost();
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(dots()).toHaveLength(2));
+    const lines = () =>
+      [...document.querySelectorAll(".note .island-error[role=status]")].map((p) => p.textContent);
+    expect(lines()).toEqual([]);
+    const glass = layout(5, true);
+    glass.motion = {
+      ...motionInfo,
+      material: "black",
+      requestedMaterial: "glass",
+      fallback: "系统材质不可用，已使用纯色背景",
+    };
+    host.emit("island-layout", glass);
+    await vi.waitFor(() => expect(lines()).toEqual(["系统材质不可用，已使用纯色背景"]));
+    host.emit("island-layout", layout(6, true));
+    await vi.waitFor(() => expect(lines()).toEqual([]));
   });
 
   it("shows a collection's notice for 5 s", async () => {

@@ -31,6 +31,8 @@ export interface Motion {
   contentHeight: number;
   material: string;
   requestedMaterial: string;
+  // Why the material drawn is not the one asked for; null when it is.
+  fallback: string | null;
   // The host draws the close button's own circle.
   nativeClose?: boolean;
   memory: unknown;

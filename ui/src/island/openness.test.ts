@@ -24,6 +24,7 @@ function motion(openness: number, change: Partial<Motion> = {}): Motion {
     contentHeight: 400,
     material: "black",
     requestedMaterial: "black",
+    fallback: null,
     memory: null,
     ...change,
   };
