@@ -108,6 +108,12 @@ class GifReader {
       return fail(kBrokenFrame);
     PL_TRY(tally_.take_rows(static_cast<std::uint32_t>(d.Width),
                             static_cast<std::uint32_t>(d.Height)));
+    // Nor may a frame be wider or taller than the screen it is drawn on: its rows beyond the
+    // screen would be decoded only to be cut away, so each frame costs no more decoding than
+    // the composed canvas that the totals count. A frame placed partly off the screen is kept.
+    if (static_cast<std::uint32_t>(d.Width) > canvas_.width ||
+        static_cast<std::uint32_t>(d.Height) > canvas_.height)
+      return fail(kBrokenFrame);
     area_ = {d.Left, d.Top, d.Width, d.Height};
     if (control.disposal == DISPOSE_PREVIOUS) {
       if (!previous_)

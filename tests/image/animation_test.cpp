@@ -158,14 +158,17 @@ TEST(GifFrames, RefusesAFrameBeyondTheLimitsBeforeDecodingIt) {
             "素材须在 400 万像素、单边 4096 像素以内");
   EXPECT_EQ(message(gif_frames(oversized_frames(1, 2001, 2000))),
             "素材须在 400 万像素、单边 4096 像素以内");
-  // Frames within the limits but far larger than the screen count their own pixels towards the
-  // decoded total, which the 60,000,000 limit bounds as well.
-  std::vector<GifFrame> big(16, GifFrame{0, 0, 2000, 2000});
-  EXPECT_EQ(message(gif_frames(gif(1, 1, big))), "动画过长或分辨率过高，请缩小素材后重试");
-  big.resize(15);
-  auto fits = gif_frames(gif(1, 1, big));
+  // A frame within the limits but wider or taller than its screen is refused, however whole its
+  // data: fifteen of 2000 × 2000 on a 1 × 1 screen would each cost 4,000,000 decoded pixels for
+  // a single one shown.
+  EXPECT_EQ(message(gif_frames(gif(1, 1, {GifFrame{0, 0, 2, 1}}))), "动画数据不完整或无法解码");
+  EXPECT_EQ(message(gif_frames(gif(8, 8, {GifFrame{0, 0, 8, 8}, GifFrame{0, 0, 8, 9}}))),
+            "动画数据不完整或无法解码");
+  EXPECT_EQ(message(gif_frames(gif(8, 8, {GifFrame{0, 0, 9, 8}}))), "动画数据不完整或无法解码");
+  // One as large as the screen, even placed partly off it, is drawn clipped.
+  auto fits = gif_frames(gif(8, 8, {GifFrame{0, 0, 8, 8}, GifFrame{4, 4, 8, 8, 2}}));
   ASSERT_TRUE(fits) << fits.error();
-  EXPECT_EQ(fits->size(), 15u);
+  ASSERT_EQ(fits->size(), 2u);
 }
 
 // An animated WebP of 16 × 16 frames of the given colours (ARGB), 100 ms apart, lossless.
