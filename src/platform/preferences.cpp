@@ -16,6 +16,8 @@ namespace pellora::platform::preferences {
 namespace {
 
 constexpr int kNameDraws = 100;
+// Each file holds one small value; a longer one is unreadable.
+constexpr std::uint64_t kMaxFileBytes = 65'536;
 
 std::string draw_temporary_name() {
   static constexpr std::string_view kAlphabet =
@@ -60,14 +62,16 @@ fs::IoResult<void> write_at(int dir, const std::filesystem::path& shown, const s
 }  // namespace
 
 Content read_content(const std::filesystem::path& path) {
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!file) {
-    struct stat st{};
-    if (errno == ENOENT && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
-      return Missing{};
-    return Damaged{};
-  }
-  auto text = fs::read_capped(file.get(), 0, std::numeric_limits<std::uint64_t>::max());
+  // Reached like every other file of the data root: a link on the way, or at the name itself,
+  // leads the read nowhere else, and a file far larger than any value it could hold is not read.
+  auto dir = fs::managed::ManagedDir::open(path.parent_path(), "", false);
+  if (!dir)
+    return dir.error().code == ENOENT ? Content{Missing{}} : Content{Damaged{}};
+  const std::string name = path.filename().string();
+  struct stat st{};
+  if (::fstatat(dir->fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? Content{Missing{}} : Content{Damaged{}};
+  auto text = dir->read_regular(name, kMaxFileBytes, false);
   if (!text || !*text)
     return Damaged{};
   return std::move(**text);

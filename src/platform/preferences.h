@@ -25,7 +25,8 @@ struct Missing {};
 struct Damaged {};
 using Content = std::variant<Missing, Damaged, std::string>;
 
-// Reads the file, following links. Missing only when nothing at all stands at the path.
+// Reads the file through the confined access, up to 64 KiB. Missing only when nothing at all
+// stands at the path; a link there, even to a readable file, is unreadable.
 Content read_content(const std::filesystem::path& path);
 // False when the text cannot hold a value: the array form of a record is never accepted.
 bool plausible(std::string_view text);

@@ -83,6 +83,24 @@ TEST_F(PreferencesTest, WhatStandsAtTheNameDecidesBetweenDefaultAndUnreadable) {
   }
 }
 
+TEST_F(PreferencesTest, AReadFollowsNoLinkAndTakesNoHugeFile) {
+  // A link at the name, even to a good file, or a data root that is a link, reads as unreadable:
+  // a link to an endless device would otherwise hold the start-up for ever.
+  const auto good = dir_ / "good.json";
+  write_file(good, R"({"automatic":false,"lastCheck":3})");
+  stdfs::create_symlink(good, file_);
+  EXPECT_EQ(read(file_, Switches{}), std::nullopt);
+  stdfs::create_directory(dir_ / "root");
+  write_file(dir_ / "root" / "updates.json", R"({"automatic":false,"lastCheck":3})");
+  stdfs::create_directory_symlink(dir_ / "root", dir_ / "linked");
+  EXPECT_EQ(read(dir_ / "linked" / "updates.json", Switches{}), std::nullopt);
+  // A well-formed value padded past 64 KiB is not read at all; one just within it is.
+  stdfs::remove(file_);
+  const std::string value = R"({"automatic":false,"lastCheck":3})";
+  EXPECT_EQ(read_text(value + std::string(65'536 - value.size(), ' ')), (Switches{false, 3}));
+  EXPECT_EQ(read_text(value + std::string(65'537 - value.size(), ' ')), std::nullopt);
+}
+
 TEST_F(PreferencesTest, WriteIsCompactPrivateAndLeavesNoTemporaryFile) {
   write_file(file_, "old");
   ::chmod(file_.c_str(), 0644);
