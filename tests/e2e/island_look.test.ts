@@ -97,7 +97,18 @@ describe("island look", { skip }, () => {
         reselectMaterial: false,
       });
       assert.equal(saved.status, 200, saved.text);
+      // Settings, focused, stands in front of the island: close it, as a user would, before
+      // reaching the island's close button under it. It goes before its answer can arrive.
+      await driver.executeScript(`
+        void fetch("ipc://localhost/close_window", {
+          method: "POST",
+          body: new TextEncoder().encode("{}").buffer,
+        }).catch(() => {});`);
       await switchToWindow(driver, "main");
+      await waitFor(
+        "the keyboard back on the island",
+        async () => (await activeWindow(rig.display)) === island.id,
+      );
       await waitFor(
         "the light theme",
         async () =>
