@@ -3,6 +3,7 @@
 #include <future>
 
 #include "app/collect_wiring.h"
+#include "clipboard_history/derived.h"
 #include "clipboard_history/pasteboard_values.h"
 #include "native/file_drops.h"
 #include "storage/commands.h"
@@ -33,7 +34,8 @@ Status copy_files(Services& services, const files::Paths& paths) {
   return {};
 }
 
-// The copied picture's PNG bytes, read only while the change count still equals `sequence`.
+// The copied picture's PNG bytes (a TIFF made PNG), read only while the change count still
+// equals `sequence`.
 Result<std::optional<std::string>> clipboard_png(Services& services, std::uint64_t sequence) {
   if (!services.clipboard_board)
     return std::optional<std::string>{};
@@ -43,6 +45,15 @@ Result<std::optional<std::string>> clipboard_png(Services& services, std::uint64
   for (auto& offer : *offers)
     if (offer.name == "public.png" && !offer.bytes.empty())
       return std::optional<std::string>{std::move(offer.bytes)};
+  // A picture offered only as TIFF is made PNG, as the quick collection does.
+  for (auto& offer : *offers) {
+    if (offer.name != "public.tiff" || offer.bytes.empty())
+      continue;
+    auto png = clipboard_history::derived::tiff_png(offer.bytes);
+    if (!png)
+      return fail(std::move(png).error());
+    return std::optional<std::string>{std::move(*png)};
+  }
   return std::optional<std::string>{};
 }
 

@@ -2,13 +2,14 @@
 // hands over blank) inserts the picture, and the collect shortcut places a copied text in a new
 // page at the end of the list.
 import assert from "node:assert/strict";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { noisyPng, offerCopy, xclipCopy } from "./lib/clipboard.ts";
 import { switchToWindow } from "./lib/driver.ts";
-import { run } from "./lib/exec.ts";
+import { check, run } from "./lib/exec.ts";
 import { clickAt, key, typeText } from "./lib/input.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import type { Started } from "./lib/processes.ts";
@@ -93,8 +94,26 @@ describe("clipboard into the note", { skip }, () => {
       await key(rig.display, "ctrl+v");
       await waitFor(`the picture of ${address}`, async () => (await pictures()) === count + 1);
     }
-    assert.equal(await pictures(), before + 2);
+    // A picture offered only as TIFF comes in as well, made PNG by the host.
+    const png = join(rig.root, "only-tiff.png");
+    const tiff = join(rig.root, "only-tiff.tiff");
+    writeFileSync(png, noisyPng(200, 120));
+    await check("convert", [png, "-compress", "none", tiff]);
+    await offerCopy(rig, { "image/tiff": readFileSync(tiff) });
+    await key(rig.display, "ctrl+v");
+    // Pictures far from view let their rendition go, so only the new one, at the caret, counts.
+    const tiffShown = () =>
+      driver.executeScript<boolean>(
+        "return [...document.querySelectorAll('.note-image img')]" +
+          ".some((i) => i.complete && i.naturalWidth === 200 && i.naturalHeight === 120)",
+      );
+    await waitFor("the TIFF picture", tiffShown);
+    assert.equal(await status(), "");
     await screenshot(rig.display, "collect-pasted-browser-image");
+    // Taken back, so that the note keeps the size the later tests expect.
+    await key(rig.display, "ctrl+z");
+    await waitFor("the TIFF picture undone", async () => !(await tiffShown()));
+    assert.equal(await pictures(), before + 2);
 
     await offerCopy(rig, {
       "text/html": '<img src="https://example.com/broken.png">',
