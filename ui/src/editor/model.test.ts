@@ -121,6 +121,18 @@ describe("pasted HTML", () => {
     );
   });
 
+  it("gives back the spaces the web view turned non-breaking, and only those", () => {
+    // As the web view hands over a browser's copy: marked spaces beside markup, a marked run of
+    // two spaces, and a non-breaking space that the page really had.
+    const space = '<span class="Apple-converted-space">\u00a0</span>';
+    const html =
+      `<p><b>bold</b>${space}<i>italic</i><span class="Apple-converted-space">\u00a0 </span>` +
+      "two\u00a0three</p>";
+    editor = testEditor();
+    editor.view.pasteHTML(html, new Event("paste") as ClipboardEvent);
+    expect(editor.state.doc.textContent).toBe("bold italic\u00a0 two\u00a0three");
+  });
+
   it("keeps file cards of this window's own copy only", async () => {
     const card = { type: "file", attrs: { refId: "a".repeat(64) } };
     editor = testEditor(doc(p("x"), card));

@@ -72,6 +72,13 @@ function rebuild(source: Node, out: Document, inPre: boolean): Node[] {
   if (!(source instanceof HTMLElement) || source.namespaceURI !== HTML_NS) return [];
   const name = source.localName;
   if (DROPPED.has(name)) return [];
+  // The web view writes a space beside markup as a marked non-breaking one; the mark goes in the
+  // rebuild, so the space is given back here, as the editor would have done.
+  if (name === "span" && source.classList.contains("Apple-converted-space")) {
+    if (source.childNodes.length === 1 && source.textContent === "\u00a0") {
+      return [out.createTextNode(" ")];
+    }
+  }
   if (name === "img") {
     const alt = source.getAttribute("alt");
     return alt ? [out.createTextNode(alt)] : [];
