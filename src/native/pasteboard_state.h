@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,12 @@ struct Pasteboard::State {
   void serve(const xcb_selection_request_event_t& request);
   void continue_transfer(const xcb_property_notify_event_t& notify);
 };
+
+// Whether a SelectionClear stamped `clear` ends an ownership taken at `owned_since`: never while
+// a write of ours still waits for its owner change, else when the clear is not older than the
+// ownership. Server time is a 32-bit millisecond clock that wraps every 49.7 days, so "older"
+// is read across the wrap, as the X protocol compares its timestamps.
+bool clear_ends_ownership(xcb_timestamp_t clear, xcb_timestamp_t owned_since, bool write_pending);
 
 // Targets that carry a stored name, in reading preference.
 struct TargetName {

@@ -69,9 +69,13 @@ void Pasteboard::State::run_watcher() {
 // arrives while a write waits for its own owner change was sent before that change; after it,
 // a clear names the time of the owner that replaced us, which is never before ours.
 bool Pasteboard::State::ends_current_ownership(xcb_timestamp_t time) const {
-  if (writes_seen != writes)
+  return clear_ends_ownership(time, owned_since, writes_seen != writes);
+}
+
+bool clear_ends_ownership(xcb_timestamp_t clear, xcb_timestamp_t owned_since, bool write_pending) {
+  if (write_pending)
     return false;
-  return time == XCB_CURRENT_TIME || time >= owned_since;
+  return clear == XCB_CURRENT_TIME || static_cast<std::int32_t>(clear - owned_since) >= 0;
 }
 
 void Pasteboard::State::serve(const xcb_selection_request_event_t& request) {
