@@ -14,7 +14,7 @@ export const MAX_DEPTH = 48;
 export const MAX_BYTES = 2_097_152;
 
 export const LIMIT_REFUSED = {
-  nodes: "未作修改：一页最多 20000 个内容节点（每段文字、每个列表项各算一个），请把内容分到几页。",
+  nodes: "未作修改：一页最多 20000 个内容节点（一行文字算两个，约一万行），请把内容分到几页。",
   bytes: "未作修改：一页的内容最多 2 MiB，请把内容分到几页。",
   depth: "未作修改：内容最多嵌套 48 层。",
 } as const;
