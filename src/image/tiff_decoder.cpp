@@ -38,8 +38,14 @@ class TiffDecoder final : public Decoder {
         continue;
       if ((type != kShort && type != kLong) || number(at + 4, 4) != 1)
         return false;
-      const std::uint32_t value = type == kShort ? number(at + 8, 2) : number(at + 8, 4);
-      (tag == kWidthTag ? header_.width : header_.height) = value;
+      // A side given twice is refused: the loader's reader keeps the first and ignores the
+      // rest, so a small later value must not be the one checked against the limits.
+      std::uint32_t& side = tag == kWidthTag ? header_.width : header_.height;
+      if (side != 0)
+        return false;
+      side = type == kShort ? number(at + 8, 2) : number(at + 8, 4);
+      if (side == 0)
+        return false;
     }
     header_.layout = Layout::rgba;
     return header_.width > 0 && header_.height > 0;

@@ -9,6 +9,7 @@
 #include "clipboard_history/derived.h"
 #include "clipboard_history/pasteboard_values.h"
 #include "image/decode.h"
+#include "image/decoder.h"
 #include "image/png_encode.h"
 #include "image/raster.h"
 #include "tiff_fixture.h"
@@ -179,6 +180,16 @@ TEST(Derived, ImagesThatDoNotDecode) {
     EXPECT_EQ(got.error(), message);
   }
   EXPECT_EQ(image(Snapshot{{f("public.png", "junk")}}).error(), "图片格式无效");
+}
+
+TEST(Derived, ATiffSideGivenTwiceIsRefusedBeforeTheLoaderSeesIt) {
+  // The loader's reader takes the first of two widths, here 60,000 pixels, and would allocate by
+  // it; the later 2 is the one a check that kept the last would have passed.
+  EXPECT_EQ(image::open_tiff(tiff(2, 2, 60'000)), nullptr);
+  ASSERT_NE(image::open_tiff(tiff(2, 2)), nullptr);
+  auto got = prepare(Snapshot{{f("public.tiff", tiff(2, 2, 60'000))}});
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error(), "TIFF 图片无效或过大");
 }
 
 TEST(Derived, RefusedCopies) {
