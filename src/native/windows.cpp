@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "base/json.h"
 #include "native/desktop_state.h"
@@ -143,19 +145,46 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
+// The shape is set in whole points, each of which covers scale × scale device pixels of the
+// drawing. A point stays only when every pixel under it is drawn at least half opaque: a point
+// kept for an edge drawn in one of its two device rows would show the other row black.
+DrawnShape drawn_region(cairo_surface_t* image, int width, int height, int scale) {
+  cairo_surface_flush(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  auto opaque = [&](int x, int y) {
+    for (int dy = 0; dy < scale; ++dy) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + (y * scale + dy) * stride);
+      for (int dx = 0; dx < scale; ++dx) {
+        if ((row[x * scale + dx] >> 24) < 0x80)
+          return false;
+      }
+    }
+    return true;
+  };
+  std::vector<cairo_rectangle_int_t> runs;
+  for (int y = 0; y < height; ++y) {
+    int start = -1;
+    for (int x = 0; x <= width; ++x) {
+      bool kept = x < width && opaque(x, y);
+      if (kept && start < 0)
+        start = x;
+      if (!kept && start >= 0) {
+        runs.push_back({start, y, x - start, 1});
+        start = -1;
+      }
+    }
+  }
+  return DrawnShape(cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size())));
+}
+
 // Without a compositor nothing blends a transparent pixel with what lies behind: a window
-// without planes is cut to the pixels its page drew at least half opaque. GDK draws only inside
-// the shape, so a blank drawing cuts nothing, and a new size starts uncut (see on_configure).
-void shape_to_drawn(Window& w, cairo_surface_t* image, int width, int height) {
+// without planes is cut to the points its page drew. GDK draws only inside the shape, so a
+// blank drawing cuts nothing, and a new size starts uncut (see on_configure).
+void shape_to_drawn(Window& w, cairo_surface_t* image, int width, int height, int scale) {
   if (gdk_screen_is_composited(gtk_widget_get_screen(w.window)))
     return;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
-  cairo_t* cr = cairo_create(mask);
-  cairo_set_source_surface(cr, image, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  DrawnShape shape(gdk_cairo_region_create_from_surface(mask));
-  cairo_surface_destroy(mask);
+  DrawnShape shape = drawn_region(image, width, height, scale);
   if (cairo_region_is_empty(shape.get()) ||
       (w.drawn_shape && cairo_region_equal(w.drawn_shape.get(), shape.get())))
     return;
@@ -184,7 +213,7 @@ gboolean on_draw_transparent(GtkWidget* widget, cairo_t* cr, gpointer data) {
   if (!paint_planes(*w, cr, image)) {
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_paint(cr);
-    shape_to_drawn(*w, image, width, height);
+    shape_to_drawn(*w, image, width, height, scale);
   }
   cairo_surface_destroy(image);
   return TRUE;

@@ -42,6 +42,36 @@ async function detail(file: string): Promise<number> {
   return blocks === 0 ? 0 : sharp / blocks;
 }
 
+type Box = { x: number; y: number; width: number; height: number };
+
+async function rgbOf(file: string, box: Box): Promise<Buffer> {
+  const crop = `${box.width}x${box.height}+${box.x}+${box.y}`;
+  await check("convert", [file, "-crop", crop, "+repage", "-depth", "8", `rgb:${file}.rgb`]);
+  return readFileSync(`${file}.rgb`);
+}
+
+// The longest line, along a row or a column of the box, of pixels black in one screenshot and
+// not in another of the same screen without the window: an edge of transparent pixels that no
+// compositor blends and no shape cut away. The anti-aliased corners of the windows behind
+// may differ by a pixel or two between the shots; an uncut edge runs the window's length.
+async function blackenedLine(file: string, without: string, box: Box): Promise<number> {
+  const [shown, bare] = await Promise.all([rgbOf(file, box), rgbOf(without, box)]);
+  const black = (raw: Buffer, i: number) =>
+    Math.max(raw[i] ?? 0, raw[i + 1] ?? 0, raw[i + 2] ?? 0) <= 8;
+  const rows = new Array<number>(box.height).fill(0);
+  const columns = new Array<number>(box.width).fill(0);
+  for (let y = 0; y < box.height; y += 1) {
+    for (let x = 0; x < box.width; x += 1) {
+      const i = (y * box.width + x) * 3;
+      if (black(shown, i) && !black(bare, i)) {
+        rows[y] = (rows[y] ?? 0) + 1;
+        columns[x] = (columns[x] ?? 0) + 1;
+      }
+    }
+  }
+  return Math.max(0, ...rows, ...columns);
+}
+
 for (const scale of [1, 2]) {
   describe(`the island at scale ${scale}`, { skip }, () => {
     let rig: Rig;
@@ -76,56 +106,70 @@ for (const scale of [1, 2]) {
   });
 }
 
-describe("the image preview without a compositor", { skip }, () => {
-  let rig: Rig;
-  let app: RunningApp;
-  let behind: string;
-  before(async () => {
-    rig = await Rig.start();
-    // A light window over the whole screen, behind ours: what a cut-away margin shows.
-    const probe = rig.launch(await buildProbe(rig.root), []);
-    behind = await waitForWindow(rig.display, { pid: await probe.pid(), onlyVisible: true });
-    await check("xdotool", ["windowsize", "--sync", behind, "1440", "900"], {
-      env: rig.display.env,
+for (const scale of [1, 2]) {
+  describe(`the image preview without a compositor at scale ${scale}`, { skip }, () => {
+    let rig: Rig;
+    let app: RunningApp;
+    let behind: string;
+    before(async () => {
+      rig = await Rig.start();
+      // A light window over the whole screen, behind ours: what a cut-away margin shows.
+      const probe = rig.launch(await buildProbe(rig.root), []);
+      behind = await waitForWindow(rig.display, { pid: await probe.pid(), onlyVisible: true });
+      await check("xdotool", ["windowsize", "--sync", behind, "1440", "900"], {
+        env: rig.display.env,
+      });
+      await check("xdotool", ["windowmove", "--sync", behind, "0", "0"], { env: rig.display.env });
+      app = await RunningApp.start(rig, { env: { GDK_SCALE: String(scale) } });
     });
-    await check("xdotool", ["windowmove", "--sync", behind, "0", "0"], { env: rig.display.env });
-    app = await RunningApp.start(rig);
-  });
-  after(async () => {
-    await app?.stop();
-    await rig?.stop();
-  });
+    after(async () => {
+      await app?.stop();
+      await rig?.stop();
+    });
 
-  test("shows its picture without a black frame", async () => {
-    const { driver } = app;
-    await openIsland(app);
-    const paint = `g.fillStyle = "#3b82f6"; g.fillRect(0, 0, canvas.width, canvas.height);`;
-    const id = await importDrawnImage(driver, 480, 320, paint);
-    assert.equal((await callHost(driver, "preview_open", { id })).status, 200);
-    const pid = await app.pellora.program.pid();
-    const preview = await waitFor("the preview", async () => {
-      const shown = await shownWindows(rig.display, pid);
-      return shown.find((w) => w.title === "Pellora · 图片预览");
-    });
-    await switchToWindow(driver, "preview");
-    await waitFor("the picture loaded", async () =>
-      driver.executeScript(
-        "const i = document.querySelector('.image-preview img'); return !!i && i.complete;",
-      ),
-    );
-    // The window's corners lie in its transparent margin: cut away, they show the light
-    // window behind, not black; its middle shows the picture.
-    const { x, y, width, height } = preview.box;
-    const spots = [
-      [x + 1, y + 1],
-      [x + width - 2, y + height - 2],
-      [x + width / 2, y + height / 2],
-    ];
-    const light = (colour: string) => colour.split(",").every((c) => Number(c) > 200);
-    await waitFor("the picture on screen, without a black frame", async () => {
-      const file = await screenshot(rig.display, "pixels-preview-no-compositor");
-      const [first, last, middle] = await Promise.all(spots.map(([sx, sy]) => pixel(file, sx, sy)));
-      return light(first) && light(last) && middle === "59,130,246" ? true : null;
+    test("shows its picture without a black frame", async () => {
+      const { driver } = app;
+      await openIsland(app);
+      const paint = `g.fillStyle = "#3b82f6"; g.fillRect(0, 0, canvas.width, canvas.height);`;
+      const id = await importDrawnImage(driver, 480, 320, paint);
+      assert.equal((await callHost(driver, "preview_open", { id })).status, 200);
+      const pid = await app.pellora.program.pid();
+      const preview = await waitFor("the preview", async () => {
+        const shown = await shownWindows(rig.display, pid);
+        return shown.find((w) => w.title === "Pellora · 图片预览");
+      });
+      await switchToWindow(driver, "preview");
+      await waitFor("the picture loaded", async () =>
+        driver.executeScript(
+          "const i = document.querySelector('.image-preview img'); return !!i && i.complete;",
+        ),
+      );
+      // The window's corners lie in its transparent margin: cut away, they show the light
+      // window behind, not black; its middle shows the picture. Nowhere in the window, the rim
+      // of its drawing included, is a transparent pixel left uncut, which would show black.
+      const { x, y, width, height } = preview.box;
+      const spots = [
+        [x + 1, y + 1],
+        [x + width - 2, y + height - 2],
+        [x + width / 2, y + height / 2],
+      ];
+      const light = (colour: string) => colour.split(",").every((c) => Number(c) > 200);
+      let file = "";
+      await waitFor("the picture on screen, without a black frame", async () => {
+        file = await screenshot(rig.display, `pixels-preview-no-compositor-${scale}x`);
+        const [first, last, middle] = await Promise.all(
+          spots.map(([sx, sy]) => pixel(file, sx, sy)),
+        );
+        return light(first) && light(last) && middle === "59,130,246" ? true : null;
+      });
+      await key(rig.display, "Escape");
+      await waitFor("the preview closed", async () => {
+        const shown = await shownWindows(rig.display, pid);
+        return !shown.some((w) => w.title === "Pellora · 图片预览");
+      });
+      const bare = await screenshot(rig.display, `pixels-preview-closed-${scale}x`);
+      const line = await blackenedLine(file, bare, preview.box);
+      assert.ok(line < 16, `a black line of ${line} pixels at ${scale}×`);
     });
   });
-});
+}
