@@ -1,10 +1,10 @@
 #include "updates/feed.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <memory>
+
+#include "updates/curl_library.h"
 
 namespace pellora::updates {
 namespace {
@@ -18,18 +18,24 @@ struct UrlParts {
   std::string scheme, host, port, path;
 };
 
+// curl's parser, so that the address is read exactly as the transfer will read it. None when
+// the library could not be loaded, too: read_feed has said so before any address is split.
 std::optional<UrlParts> split_url(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
-  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_URLENCODE) != 0)
+  const auto& loaded = curl();
+  if (!loaded)
+    return std::nullopt;
+  const Curl& c = **loaded;
+  std::unique_ptr<CURLU, decltype(c.url_cleanup)> handle(c.url(), c.url_cleanup);
+  if (!handle || c.url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_URLENCODE) != 0)
     return std::nullopt;
   UrlParts parts;
   auto get = [&](CURLUPart part, std::string& out, bool optional) {
     char* value = nullptr;
-    auto code = curl_url_get(handle.get(), part, &value, 0);
+    auto code = c.url_get(handle.get(), part, &value, 0);
     if (code != CURLUE_OK)
       return optional;
     out = value;
-    curl_free(value);
+    c.free(value);
     return true;
   };
   if (!get(CURLUPART_SCHEME, parts.scheme, false) || !get(CURLUPART_HOST, parts.host, false) ||
@@ -83,6 +89,8 @@ Updater<std::optional<Release>> read_feed(std::string_view body, std::string_vie
   auto own = parse_version(running);
   if (!found || !own)
     return updater_fail(ErrorKind::invalid, "malformed version text");
+  if (const auto& loaded = curl(); !loaded)
+    return std::unexpected(loaded.error());
   if (!split_url(*url))
     return updater_fail(ErrorKind::invalid, "malformed package address");
   if (*found <= *own)

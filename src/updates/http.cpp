@@ -1,9 +1,8 @@
 #include "updates/http.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
+
+#include "updates/curl_library.h"
 
 namespace pellora::updates {
 namespace {
@@ -39,15 +38,14 @@ struct MultiDone {
 
 // Runs the transfer in a multi handle, waking every 100 ms to look at `stop`: the easy
 // interface would block for as long as the server keeps the connection alive.
-MultiDone perform(CURL* easy, const std::atomic<bool>* stop) {
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
-                                                              curl_multi_cleanup);
-  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+MultiDone perform(const Curl& c, CURL* easy, const std::atomic<bool>* stop) {
+  std::unique_ptr<CURLM, decltype(c.multi_cleanup)> multi(c.multi_init(), c.multi_cleanup);
+  if (!multi || c.multi_add_handle(multi.get(), easy) != CURLM_OK)
     return {CURLE_OUT_OF_MEMORY, false};
   MultiDone done;
   int running = 1;
   while (running > 0) {
-    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+    if (c.multi_perform(multi.get(), &running) != CURLM_OK) {
       done.code = CURLE_RECV_ERROR;
       break;
     }
@@ -57,17 +55,17 @@ MultiDone perform(CURL* easy, const std::atomic<bool>* stop) {
       done.stopped = true;
       break;
     }
-    if (curl_multi_poll(multi.get(), nullptr, 0, kStopPollMs, nullptr) != CURLM_OK) {
+    if (c.multi_poll(multi.get(), nullptr, 0, kStopPollMs, nullptr) != CURLM_OK) {
       done.code = CURLE_RECV_ERROR;
       break;
     }
   }
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+  while (CURLMsg* message = c.multi_info_read(multi.get(), &left)) {
     if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
       done.code = message->data.result;
   }
-  curl_multi_remove_handle(multi.get(), easy);
+  c.multi_remove_handle(multi.get(), easy);
   return done;
 }
 
@@ -97,44 +95,46 @@ ErrorKind kind_of(CURLcode code) {
 }  // namespace
 
 Updater<std::string> http_get(const HttpRequest& request, const OnChunk& on_chunk) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl)
+  const auto& loaded = curl();
+  if (!loaded)
+    return std::unexpected(loaded.error());
+  const Curl& c = **loaded;
+  std::unique_ptr<CURL, decltype(c.easy_cleanup)> easy(c.easy_init(), c.easy_cleanup);
+  if (!easy)
     return updater_fail(ErrorKind::http_other, "curl did not start");
-  CURL* h = curl.get();
+  CURL* h = easy.get();
   Transfer transfer{.on_chunk = &on_chunk, .max_body = request.max_body};
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, request.limit_seconds);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, request.limit_seconds);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, request.read_timeout_seconds);
+  c.easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  c.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  c.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  c.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  c.easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  c.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  c.easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+  c.easy_setopt(h, CURLOPT_TIMEOUT, request.limit_seconds);
+  c.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, request.limit_seconds);
+  c.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  c.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, request.read_timeout_seconds);
   if (!request.ca_file.empty())
-    curl_easy_setopt(h, CURLOPT_CAINFO, request.ca_file.c_str());
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+    c.easy_setopt(h, CURLOPT_CAINFO, request.ca_file.c_str());
+  c.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
+  c.easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  std::unique_ptr<curl_slist, decltype(c.slist_free_all)> headers(nullptr, c.slist_free_all);
   if (!request.accept.empty()) {
     std::string accept = "Accept: " + request.accept;
-    headers.reset(curl_slist_append(nullptr, accept.c_str()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    headers.reset(c.slist_append(nullptr, accept.c_str()));
+    c.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   }
-  const MultiDone done = perform(h, request.stop);
+  const MultiDone done = perform(c, h, request.stop);
   if (done.stopped)
     return updater_fail(ErrorKind::http_transfer, "stopped by the quit");
   if (transfer.too_large)
     return updater_fail(ErrorKind::invalid,
                         "body larger than " + std::to_string(request.max_body) + " bytes");
   if (done.code != CURLE_OK)
-    return updater_fail(kind_of(done.code), curl_easy_strerror(done.code));
+    return updater_fail(kind_of(done.code), c.easy_strerror(done.code));
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  c.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status > 299)
     return updater_fail(ErrorKind::http_other, "HTTP status " + std::to_string(status));
   return std::move(transfer.body);

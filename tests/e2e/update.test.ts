@@ -186,15 +186,24 @@ describe("signed updates", { skip }, () => {
     );
   }
 
+  // Whether the program has the HTTPS client's library mapped.
+  async function curlMapped(): Promise<boolean> {
+    const maps = readFileSync(`/proc/${await pellora.program.pid()}/maps`, "utf8");
+    return /\/libcurl[^/\s]*\.so/.test(maps);
+  }
+
   test("broken releases are refused with their messages and change nothing", async () => {
     const before = snapshot(bundle);
     const signature = await sign(goodFile);
 
-    // The feed's certificate is verified: an authority nobody trusted is refused.
+    // The feed's certificate is verified: an authority nobody trusted is refused. The HTTPS
+    // client's library comes only with that first check.
+    assert.equal(await curlMapped(), false, "libcurl before any check");
     feed.present(stranger);
     await offer(good, signature);
     let found = await status("update_check");
     assert.deepEqual([found.phase, found.error], ["error", UNREACHABLE]);
+    assert.equal(await curlMapped(), true, "libcurl once a check ran");
     feed.present(trusted);
 
     await offer(good, signature, good.length, `https://localhost:${feed.port}${PACKAGE}`);
