@@ -1,15 +1,47 @@
 // Layout and painting of a checked SVG document through librsvg. The handle is made from memory
-// with no base URI, so neither file, web nor data references can be resolved.
+// with no base URI, so neither file, web nor data references can be resolved. librsvg is opened
+// on the first drawing, not at start: only an icon chosen from an SVG file needs it, and it is
+// one of the larger libraries that an ordinary start would otherwise map.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
+#include "base/shared_library.h"
 #include "image/svg.h"
 
 namespace pellora::image::svg {
 namespace {
+
+struct Rsvg {
+  decltype(&::rsvg_handle_new_from_data) new_from_data;
+  decltype(&::rsvg_handle_get_intrinsic_size_in_pixels) intrinsic_size_in_pixels;
+  decltype(&::rsvg_handle_get_intrinsic_dimensions) intrinsic_dimensions;
+  decltype(&::rsvg_handle_get_geometry_for_layer) geometry_for_layer;
+  decltype(&::rsvg_handle_render_document) render_document;
+};
+
+// The library's functions, resolved once; null when it is missing or too old, which every
+// drawing then answers as a document it cannot draw.
+const Rsvg* rsvg() {
+  static const Rsvg* const loaded = []() -> const Rsvg* {
+    static Rsvg table{};
+    SharedLibrary lib("librsvg-2.so.2");
+    lib.resolve("rsvg_handle_new_from_data", table.new_from_data);
+    lib.resolve("rsvg_handle_get_intrinsic_size_in_pixels", table.intrinsic_size_in_pixels);
+    lib.resolve("rsvg_handle_get_intrinsic_dimensions", table.intrinsic_dimensions);
+    lib.resolve("rsvg_handle_get_geometry_for_layer", table.geometry_for_layer);
+    lib.resolve("rsvg_handle_render_document", table.render_document);
+    if (auto kept = lib.keep(); !kept) {
+      std::fprintf(stderr, "image: %s\n", kept.error().c_str());
+      return nullptr;
+    }
+    return &table;
+  }();
+  return loaded;
+}
 
 struct GObjectFree {
   void operator()(RsvgHandle* h) const { g_object_unref(h); }
@@ -25,13 +57,13 @@ struct ContextFree {
 // library takes when neither is usable (absent or negative): the extent of what it paints in a
 // one-unit viewport, the size its own converter gives such a file. Painting keeps the origin, so
 // a drawing away from it is cut at the far edges, as the converter cuts it.
-bool drawing_size(RsvgHandle* handle, double& width, double& height) {
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
+bool drawing_size(const Rsvg& r, RsvgHandle* handle, double& width, double& height) {
+  if (r.intrinsic_size_in_pixels(handle, &width, &height))
     return true;
   gboolean has_width = FALSE, has_height = FALSE, has_box = FALSE;
   RsvgLength w, h;
   RsvgRectangle box;
-  rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &w, &has_height, &h, &has_box, &box);
+  r.intrinsic_dimensions(handle, &has_width, &w, &has_height, &h, &has_box, &box);
   if (has_box) {
     width = box.width;
     height = box.height;
@@ -40,8 +72,7 @@ bool drawing_size(RsvgHandle* handle, double& width, double& height) {
   const RsvgRectangle unit{0, 0, 1, 1};
   RsvgRectangle ink{}, logical{};
   GError* error = nullptr;
-  const bool laid_out =
-      rsvg_handle_get_geometry_for_layer(handle, nullptr, &unit, &ink, &logical, &error);
+  const bool laid_out = r.geometry_for_layer(handle, nullptr, &unit, &ink, &logical, &error);
   g_clear_error(&error);
   width = ink.width;
   height = ink.height;
@@ -51,18 +82,21 @@ bool drawing_size(RsvgHandle* handle, double& width, double& height) {
 }  // namespace
 
 Result<Raster> render(std::string_view text, std::uint32_t side) {
+  const Rsvg* r = rsvg();
+  if (!r)
+    return fail("SVG 无法静态渲染");
   GError* error = nullptr;
   std::unique_ptr<RsvgHandle, GObjectFree> handle(
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error));
+      r->new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error));
   if (!handle) {
     g_clear_error(&error);
     return fail("SVG 无法静态渲染");
   }
   double width = 0, height = 0;
-  const bool sized = drawing_size(handle.get(), width, height);
+  const bool sized = drawing_size(*r, handle.get(), width, height);
   RsvgRectangle viewport{0, 0, width, height}, ink{}, logical{};
-  const bool laid_out = sized && rsvg_handle_get_geometry_for_layer(
-                                     handle.get(), nullptr, &viewport, &ink, &logical, &error);
+  const bool laid_out =
+      sized && r->geometry_for_layer(handle.get(), nullptr, &viewport, &ink, &logical, &error);
   g_clear_error(&error);
   if (!sized || !laid_out)
     return fail("SVG 无法静态渲染");
@@ -84,7 +118,7 @@ Result<Raster> render(std::string_view text, std::uint32_t side) {
   {
     std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), s, s);
-    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
+    if (!r->render_document(handle.get(), cr.get(), &viewport, &error)) {
       g_clear_error(&error);
       return fail("SVG 无法静态渲染");
     }
