@@ -5,6 +5,7 @@ import { installUpdateHandover } from "./handover";
 import { preloadSection } from "./sections";
 import { applyTheme } from "./theme";
 import { platform } from "./shared/platform";
+import IslandView from "./island/IslandView.svelte";
 
 export type ViewKind = "clipboard" | "search" | "settings" | "preview" | "island" | "sample";
 
@@ -33,9 +34,10 @@ type ViewModule = { default: Component<Record<string, never>> };
 // Each view joins this table when it exists; a window whose view is missing stays empty.
 const views: Partial<Record<ViewKind, () => Promise<ViewModule>>> = {
   sample: () => import("./lab/App.svelte"),
-  // The island's pill draws from a bundle without editor code; the view loads the editor's own
-  // chunk once its first layout is accepted.
-  island: () => import("./island/IslandView.svelte"),
+  // Every start waits for the island: its view comes with the entry module, so that the pill
+  // draws without a second round of module loads. It holds no editor code; the view loads the
+  // editor's own chunk once its first layout is accepted.
+  island: () => Promise.resolve({ default: IslandView }),
   clipboard: () => import("./clipboard/ClipboardView.svelte"),
   search: () => import("./search/SearchWindow.svelte"),
   preview: () => import("./preview/PreviewView.svelte"),

@@ -1,5 +1,6 @@
-// The island draws its pill before the editor exists: nothing the view imports statically may
-// reach the editor's framework, or its whole bundle would load and run before the first layout.
+// The island draws its pill before the editor exists: nothing the view or the entry module (which
+// brings the view along) imports statically may reach the editor's framework, or its whole bundle
+// would load and run before the first layout.
 import { existsSync, readFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { describe, expect, it } from "vitest";
