@@ -36,6 +36,28 @@ std::optional<std::string> brotli_decode(std::string_view packed, std::size_t si
   }
 }
 
+Assets::Assets(std::span<const Asset> table, std::span<const std::string_view> script_hashes)
+    : table_(table), hashes_(script_hashes) {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  for (const Asset& asset : table_) {
+    if (asset.packed.empty())
+      continue;
+    const char* data = asset.packed.data();
+    if (!begin || data < begin)
+      begin = data;
+    if (!end || data + asset.packed.size() > end)
+      end = data + asset.packed.size();
+  }
+  packed_pages_ = FilePages::within(begin, end);
+}
+
+std::optional<std::string> Assets::decode(const Asset& asset) const {
+  auto bytes = brotli_decode(asset.packed, asset.size);
+  packed_pages_.release();
+  return bytes;
+}
+
 const Asset* Assets::find(std::string_view key) const {
   auto it = std::lower_bound(table_.begin(), table_.end(), key,
                              [](const Asset& a, std::string_view k) { return a.path < k; });
@@ -46,7 +68,7 @@ std::optional<std::string> Assets::lookup(std::string_view path) const {
   const Asset* asset = find(path);
   if (!asset)
     return std::nullopt;
-  return brotli_decode(asset->packed, asset->size);
+  return decode(*asset);
 }
 
 std::optional<std::string_view> Assets::type(std::string_view path) const {
@@ -67,7 +89,7 @@ std::optional<Served> Assets::serve(std::string_view request_path) const {
     const Asset* asset = find(key);
     if (!asset)
       continue;
-    auto bytes = brotli_decode(asset->packed, asset->size);
+    auto bytes = decode(*asset);
     if (!bytes)
       continue;
     return Served{std::move(key), std::string(asset->type), std::move(*bytes)};

@@ -1,6 +1,7 @@
 // The embedded front end: look-up by path and the serving rules of the app:// origin.
 // Holds views of static data only; any thread, no lock. Nothing is cached: every look-up
-// decompresses again into a buffer the caller owns.
+// decompresses again into a buffer the caller owns, and then gives back the pages of the
+// compressed table that it touched, so that a window's files cost no memory once served.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_pages.h"
 #include "shell/embedded.h"
 
 namespace pellora::shell {
@@ -22,8 +24,7 @@ struct Served {
 class Assets {
  public:
   // `table` sorted by path; `script_hashes` sorted.
-  Assets(std::span<const Asset> table, std::span<const std::string_view> script_hashes)
-      : table_(table), hashes_(script_hashes) {}
+  Assets(std::span<const Asset> table, std::span<const std::string_view> script_hashes);
 
   // The uncompressed bytes under `path`, or nothing; an entry that does not decode is missing.
   std::optional<std::string> lookup(std::string_view path) const;
@@ -37,9 +38,13 @@ class Assets {
 
  private:
   const Asset* find(std::string_view key) const;
+  std::optional<std::string> decode(const Asset& asset) const;
 
   std::span<const Asset> table_;
   std::span<const std::string_view> hashes_;
+  // The pages of every entry's packed bytes, when the table is read-only data of a loaded
+  // object: the embedded table is, a table that tests build on the heap is not.
+  FilePages packed_pages_;
 };
 
 // Decodes a Brotli stream; nothing when it is not one.
