@@ -22,8 +22,9 @@ export default defineConfig(({ mode }) => ({
     rolldownOptions: {
       // Drawing the pictures is the slow part of a fresh build, and expected to be.
       checks: { pluginTimings: false },
-      // The bridge is its own module, shared by the entry page and every view.
-      output: { codeSplitting: { groups: [{ name: "invoke", test: /src\/bridge\// }] } },
+      // No chunk groups: the modules every view shares (the framework's runtime, the bridge) then
+      // stay in the entry's own chunk, which the page loads in one request instead of a second
+      // round after the entry has been read.
     },
   },
   server: { host: "127.0.0.1", port: 1420, strictPort: true },
