@@ -90,8 +90,8 @@ int restart(Services& services, const Launch& launch) {
   return 1;
 }
 
-// The clipboard window's page shares the island's web process, so it is made once the island
-// is ready rather than beside it; a hot key pressed before then creates it on the way.
+// The clipboard window is made, empty, once the island is ready, so that start-up spends nothing
+// on it; its page loads at the first hot key, which also makes the window if it came sooner.
 void create_clipboard_window(Services& services) {
   if (!services.normal || services.desktop->has_window("clipboard"))
     return;

@@ -93,6 +93,8 @@ Route window_route(std::string_view label, std::string_view section, shell::Args
     floating(window_spec, 500, 380);
   } else if (label == "clipboard") {
     floating(window_spec, 372, 440);
+    // Its page loads at the first hot key; until then the window holds none.
+    window_spec.load_later = true;
   } else if (label == "preview" && normal) {
     // The page sizes the window to its card; it starts as small as the smallest card.
     floating(window_spec, 184, 104);

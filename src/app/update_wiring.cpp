@@ -58,7 +58,15 @@ void start_updates(Services& services, const Launch& launch) {
   };
   auto host = std::make_shared<updates::InstallHost>();
   host->main = services.desktop.get();
-  host->labels = [&services] { return services.desktop->labels(); };
+  // A window whose page was never loaded has nothing to save and would never answer.
+  host->labels = [&services] {
+    std::vector<std::string> listening;
+    for (auto& label : services.desktop->labels()) {
+      if (services.desktop->loaded(label))
+        listening.push_back(std::move(label));
+    }
+    return listening;
+  };
   host->emit = [&services](std::string_view name, std::string payload) -> Status {
     services.desktop->emit(name, std::move(payload));
     return {};

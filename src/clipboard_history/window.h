@@ -1,7 +1,9 @@
 // The clipboard window's host side: its sessions (one per opening by the hot key), the show
 // sequence that places it beside the pointer, the preview layout, the close paths and the
 // commands of the "clipboard" window. Every command names its session and is refused once that
-// session is no longer the open one, so a late request never acts on a newer opening.
+// session is no longer the open one, so a late request never acts on a newer opening. The
+// window's page is loaded by the first opening, which then waits for the page to ask for its
+// session (`clipboard_ready`) and fails like any show sequence when it doesn't in time.
 //
 // One per process, built by app/ and living until the pool is shut down. `toggle`, `blurred`
 // and the main-thread commands run on the main thread; the others on the pool. The state mutex
@@ -103,6 +105,8 @@ struct Neighbours {
   CaptureLink capture;
   // Builds the "clipboard" window through the window factory when it does not exist.
   std::function<pellora::Status()> create_window;
+  // How long the first opening waits for the page it loads to ask for its session.
+  std::chrono::milliseconds page_deadline = std::chrono::seconds(10);
 };
 
 class ClipboardWindow {
@@ -156,6 +160,8 @@ class ClipboardWindow {
   void show_sequence(std::uint64_t session, std::shared_ptr<const target::Target> target,
                      std::optional<std::pair<double, double>> pointer);
   pellora::Status present(std::uint64_t session, std::pair<double, double> anchor);
+  // False when the deadline passed with the session still open and its page silent.
+  bool await_page(std::uint64_t session);
   bool target_still_focused(const std::shared_ptr<const target::Target>& target);
   bool window_focused();
   // Main thread; `size` is a size just asked for, else the window's own.
@@ -185,6 +191,8 @@ class ClipboardWindow {
   Neighbours n_;
   std::mutex mutex_;
   State state_;
+  // Wakes a first opening that waits for its page: the page is ready, or the session closed.
+  std::condition_variable page_heard_;
   std::mutex show_lock_;
   std::mutex preview_lock_;
   std::mutex use_mutex_;

@@ -96,11 +96,15 @@ pellora::Status ClipboardWindow::confirm(std::uint64_t session) {
 }
 
 Result<std::optional<Session>> ClipboardWindow::ready() {
-  std::lock_guard lock(mutex_);
-  state_.ready = true;
-  if (!state_.open)
-    return std::optional<Session>();
-  return std::optional<Session>(Session{state_.session, state_.advance});
+  std::optional<Session> open;
+  {
+    std::lock_guard lock(mutex_);
+    state_.ready = true;
+    if (state_.open)
+      open = Session{state_.session, state_.advance};
+  }
+  page_heard_.notify_all();
+  return open;
 }
 
 Result<std::string> ClipboardWindow::layout(std::uint64_t session, bool expanded) {

@@ -97,10 +97,15 @@ void ClipboardWindow::show_sequence(std::uint64_t session,
     close(session);
     return;
   }
-  std::lock_guard show(show_lock_);
-  if (!current(session))
-    return;
-  pellora::Status shown = pointer ? present(session, *pointer) : fail("无法取得展开位置");
+  pellora::Status shown;
+  {
+    std::lock_guard show(show_lock_);
+    if (!current(session))
+      return;
+    shown = pointer ? present(session, *pointer) : fail("无法取得展开位置");
+  }
+  if (shown && !await_page(session))
+    shown = fail("剪贴板历史页面没有响应");
   if (!shown) {
     close(session);
     n_.desktop.emit_to("main", "island-error", json::to_text(std::string(kOpenFailedText)));
@@ -113,6 +118,8 @@ pellora::Status ClipboardWindow::present(std::uint64_t session, std::pair<double
     placed = call_on_main(n_.desktop, [&]() -> pellora::Status {
       if (!n_.desktop.has_window(kLabel) && n_.create_window)
         PL_TRY(n_.create_window());
+      // The page loads at the first opening and asks for its session once it listens.
+      PL_TRY(n_.desktop.load(kLabel));
       auto screens = pellora::native::screens(n_.desktop);
       if (!screens)
         return fail(screens.error());
@@ -131,6 +138,13 @@ pellora::Status ClipboardWindow::present(std::uint64_t session, std::pair<double
   lock.unlock();
   n_.desktop.emit("clipboard-show", json::to_text(show));
   return {};
+}
+
+bool ClipboardWindow::await_page(std::uint64_t session) {
+  std::unique_lock lock(mutex_);
+  return page_heard_.wait_for(lock, n_.page_deadline, [&] {
+    return state_.ready || !(state_.open && state_.session == session);
+  });
 }
 
 bool ClipboardWindow::window_focused() {
@@ -159,6 +173,7 @@ void ClipboardWindow::close(std::uint64_t session, bool give_back) {
     if (give_back)
       return_to = state_.return_to;
   }
+  page_heard_.notify_all();
   auto closed = [this, session] {
     std::lock_guard lock(mutex_);
     return state_.session == session && !state_.open;

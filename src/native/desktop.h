@@ -73,6 +73,9 @@ struct WindowSpec {
   std::optional<std::array<std::uint8_t, 4>> background;  // RGBA
   // Runs at the start of every document of the window, before its styles.
   std::string document_script;
+  // The view stays empty until the first load(): a window that is rarely shown costs the web
+  // process nothing until then. Events for it are dropped meanwhile, since nothing listens.
+  bool load_later = false;
 };
 
 struct DesktopOptions {
@@ -108,6 +111,10 @@ class Desktop : public MainQueue, public shell::Events {
   // Builds the window hidden and unfocused. Fails for a label in use.
   Status create_window(const WindowSpec& window_spec);
   bool has_window(std::string_view label) const;
+  // Starts loading a window's page that was built with `load_later`; a page loaded or loading
+  // already is left as it is.
+  Status load(std::string_view label);
+  bool loaded(std::string_view label) const;
   // The labels of every window that exists now, in label order.
   std::vector<std::string> labels() const;
   bool visible(std::string_view label) const;

@@ -18,6 +18,7 @@ namespace pellora::native {
 // The text of every operation on a label that has no window.
 inline constexpr const char* kWindowClosed = "窗口已关闭";
 inline constexpr const char* kPageEnded = "窗口的页面已结束";
+inline constexpr const char* kPageNotLoaded = "窗口的页面尚未载入";
 
 struct RegionFree {
   void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
@@ -33,6 +34,9 @@ struct Window {
   int level = 0;
   Rect last{};
   int last_scale = 1;
+  // The page's address, and whether it was ever asked to load (see WindowSpec::load_later).
+  std::string address;
+  bool loaded = false;
   // From the end of the page's web process until a page is committed again: nothing listens.
   bool page_ended = false;
   // The last pointer press in the page, for drags that the page starts.

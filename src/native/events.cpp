@@ -9,6 +9,10 @@ constexpr const char* kDeliver = "window.__pelloraEvent?.(name, payload)";
 }  // namespace
 
 void deliver_event(WebKitWebView* view, const std::string& name, const std::string& payload) {
+  // A view that was never asked to load has no page to hear it, and running script there
+  // would make one.
+  if (!webkit_web_view_get_uri(view))
+    return;
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&args, "{sv}", "name", g_variant_new_string(name.c_str()));
@@ -44,6 +48,8 @@ Status Desktop::emit_now(std::string_view label, std::string_view name, std::str
     return fail(kWindowClosed);
   if (w->page_ended)
     return fail(kPageEnded);
+  if (!w->loaded)
+    return fail(kPageNotLoaded);
   deliver_event(w->view, std::string(name), payload);
   return {};
 }

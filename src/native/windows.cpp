@@ -48,6 +48,8 @@ const char* ending_reason(WebKitWebProcessTerminationReason reason) {
 void on_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                       gpointer data) {
   auto* s = static_cast<Signals*>(data);
+  if (!s->window->loaded)
+    return;
   s->window->page_ended = true;
   bool reload = reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API &&
                 s->reloads_after_end < kReloadsAfterProcessEnd;
@@ -367,14 +369,31 @@ Status Desktop::create_window(const WindowSpec& window_spec) {
   }
   window->last = frame_of(window->window);
   window->last_scale = gtk_widget_get_scale_factor(window->window);
-  std::string address = std::string(kAppOrigin) + "/" + window_spec.route;
-  webkit_web_view_load_uri(window->view, address.c_str());
+  window->address = std::string(kAppOrigin) + "/" + window_spec.route;
   s.windows.emplace(window_spec.label, std::move(window));
+  if (!window_spec.load_later)
+    return load(window_spec.label);
   return {};
 }
 
 bool Desktop::has_window(std::string_view label) const {
   return state_->find(label) != nullptr;
+}
+
+Status Desktop::load(std::string_view label) {
+  Window* w = state_->find(label);
+  if (!w)
+    return fail(kWindowClosed);
+  if (w->loaded)
+    return {};
+  w->loaded = true;
+  webkit_web_view_load_uri(w->view, w->address.c_str());
+  return {};
+}
+
+bool Desktop::loaded(std::string_view label) const {
+  const Window* w = state_->find(label);
+  return w && w->loaded;
 }
 
 std::vector<std::string> Desktop::labels() const {

@@ -57,6 +57,10 @@ TEST(Routes, TitlesSizesAndWhoShowsTheWindow) {
   EXPECT_FALSE(island.shown);
   EXPECT_EQ(island.window_spec.level, 27);
   EXPECT_EQ(window_route("clipboard", "appearance", Args{}).window_spec.level, 30);
+  // Only the clipboard history waits for its first opening to load its page.
+  for (const char* label : {"main", "search", "preview", "settings"})
+    EXPECT_FALSE(window_route(label, "appearance", Args{}).window_spec.load_later) << label;
+  EXPECT_TRUE(window_route("clipboard", "appearance", Args{}).window_spec.load_later);
   EXPECT_EQ(window_route("preview", "appearance", Args{}).window_spec.level, 29);
 
   Route settings = window_route("settings", "general", Args{});

@@ -1,9 +1,12 @@
-// Using a selection from the clipboard window on a real X display: whatever ends a use (a
-// thrown error, a refusal of the reader thread), the session stays open, the window gets the
-// focus back and the use slot is given back; a use that goes through closes the session.
+// The clipboard window on a real X display. Its page loads at the first opening, which waits
+// for the page to ask for its session and gives up, as the island says, when it never does.
+// Whatever ends a use (a thrown error, a refusal of the reader thread), the session stays open,
+// the window gets the focus back and the use slot is given back; a use that goes through closes
+// the session.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -48,14 +51,25 @@ class WindowUse : public ::testing::Test {
         (*history)->record(formats::Snapshot{{{"public.utf8-plain-text", "kept"}}}, text, 1));
     entry_ = (*history)->db().last_row_id();
 
-    ASSERT_TRUE(desk_.start("window-use"));
+    ASSERT_TRUE(desk_.start("window-use", load_later_));
     pellora::native::WindowSpec window;
     window.label = kLabel;
     window.route = "index.html?window=clipboard";
     window.floating = true;
     window.centred = false;
     window.min_width = window.min_height = 1;
+    window.load_later = load_later_;
     ASSERT_TRUE(desk_.desktop->create_window(window));
+    // The island's probe page says when it runs, and reports the events it hears.
+    desk_.commands.add("update_saved", shell::Runs::main, {}, [this](const shell::Caller& c) {
+      pages_run_.push_back(c.label);
+      return pellora::Status();
+    });
+    desk_.commands.add("dispatch", shell::Runs::main, {"action"},
+                       [this](const shell::Caller&, json::Value action) {
+                         island_heard_.push_back(std::move(action));
+                         return pellora::Status();
+                       });
     window_ = std::make_unique<ClipboardWindow>(
         Neighbours{.desktop = *desk_.desktop,
                    .pool = desk_.pool,
@@ -68,7 +82,8 @@ class WindowUse : public ::testing::Test {
                                .enqueue = [this](job::Use use) { return reader_(std::move(use)); },
                                .change_count = [] { return std::uint64_t{0}; },
                                .history_lock = [this] { return std::unique_lock(history_lock_); }},
-                   .create_window = nullptr});
+                   .create_window = nullptr,
+                   .page_deadline = page_deadline_});
     window_->register_commands(desk_.commands);
   }
   void TearDown() override {
@@ -78,7 +93,8 @@ class WindowUse : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  // Opens a session with the hot key and waits until the window is placed for it.
+  // Opens a session with the hot key and waits until the window is placed for it; the page
+  // then asks for its session, as the view does.
   std::uint64_t open() {
     window_->toggle();
     auto session = window_->material_session();
@@ -87,15 +103,15 @@ class WindowUse : public ::testing::Test {
       auto bounds = desk_.desktop->bounds(kLabel);
       return bounds && bounds->width == 372;
     }));
+    EXPECT_EQ(call("clipboard_ready", "{}").kind, shell::Answer::Kind::json);
     return session.value_or(0);
   }
 
-  shell::Answer use(std::uint64_t session, const char* mode) {
+  // A command as the clipboard window's page sends it.
+  shell::Answer call(const char* command, std::string body) {
     auto answer = std::make_shared<std::optional<shell::Answer>>();
     auto mutex = std::make_shared<std::mutex>();
-    const std::string body = "{\"session\":" + std::to_string(session) + ",\"ids\":[" +
-                             std::to_string(entry_) + "],\"mode\":\"" + mode + "\"}";
-    desk_.commands.dispatch({"clipboard_use", body, false, {kLabel}}, [=](shell::Answer a) {
+    desk_.commands.dispatch({command, std::move(body), false, {kLabel}}, [=](shell::Answer a) {
       std::lock_guard lock(*mutex);
       *answer = std::move(a);
     });
@@ -105,6 +121,20 @@ class WindowUse : public ::testing::Test {
     }));
     std::lock_guard lock(*mutex);
     return answer->value_or(shell::Answer::failure("no answer"));
+  }
+
+  shell::Answer use(std::uint64_t session, const char* mode) {
+    return call("clipboard_use", "{\"session\":" + std::to_string(session) + ",\"ids\":[" +
+                                     std::to_string(entry_) + "],\"mode\":\"" + mode + "\"}");
+  }
+
+  bool island_heard(std::string_view event) const {
+    for (const auto& action : island_heard_) {
+      const json::Value* name = action.find("name");
+      if (name && *name == json::Value(std::string(event)))
+        return true;
+    }
+    return false;
   }
 
   fs::path root_;
@@ -117,7 +147,63 @@ class WindowUse : public ::testing::Test {
   std::function<pellora::Status(job::Use)> reader_;
   testing::TestDesktop desk_;
   std::unique_ptr<ClipboardWindow> window_;
+  bool load_later_ = false;
+  std::chrono::milliseconds page_deadline_ = std::chrono::seconds(10);
+  std::vector<std::string> pages_run_;
+  std::vector<json::Value> island_heard_;
 };
+
+// The window as start-up makes it: no page until the first hot key.
+class WindowPage : public WindowUse {
+ protected:
+  void SetUp() override {
+    load_later_ = true;
+    page_deadline_ = std::chrono::milliseconds(300);
+    WindowUse::SetUp();
+    if (IsSkipped())
+      return;
+    ASSERT_TRUE(pump_until([&] { return ran("main"); }, std::chrono::seconds(60)));
+  }
+  bool ran(std::string_view label) const {
+    return std::find(pages_run_.begin(), pages_run_.end(), label) != pages_run_.end();
+  }
+};
+
+TEST_F(WindowPage, TheFirstOpeningLoadsThePageOnceAndShowsWhenThePageAsks) {
+  EXPECT_FALSE(desk_.desktop->loaded(kLabel));
+  EXPECT_FALSE(ran(kLabel)) << "the island's page ran, the clipboard's didn't";
+  // A press and a quick second one while the page loads: one session, advanced once.
+  window_->toggle();
+  window_->toggle();
+  ASSERT_TRUE(pump_until([&] { return ran(kLabel); }, std::chrono::seconds(60)));
+  EXPECT_FALSE(desk_.desktop->visible(kLabel));
+  auto ready = call("clipboard_ready", "{}");
+  EXPECT_EQ(ready.body, R"({"session":1,"advance":1})");
+  EXPECT_EQ(call("clipboard_show", R"({"session":1,"animate":false})").kind,
+            shell::Answer::Kind::json);
+  EXPECT_TRUE(desk_.desktop->visible(kLabel));
+}
+
+TEST_F(WindowPage, AnOpeningDismissedWhileThePageLoadsStaysHidden) {
+  window_->toggle();
+  ASSERT_TRUE(pump_until([&] { return desk_.desktop->loaded(kLabel); }));
+  window_->cancel();  // a press outside, say
+  EXPECT_EQ(call("clipboard_ready", "{}").body, "null");
+  EXPECT_EQ(call("clipboard_show", R"({"session":1,"animate":false})").body, kClosedText);
+  EXPECT_FALSE(desk_.desktop->visible(kLabel));
+}
+
+TEST_F(WindowPage, APageThatNeverAsksEndsTheOpeningWithTheIslandsError) {
+  window_->toggle();
+  ASSERT_TRUE(pump_until([&] { return !window_->material_session(); }));
+  ASSERT_TRUE(pump_until([&] { return island_heard("island-error"); }));
+  EXPECT_FALSE(desk_.desktop->visible(kLabel));
+  // Once the page listens, the next opening tells it at once.
+  EXPECT_EQ(call("clipboard_ready", "{}").body, "null");
+  window_->toggle();
+  EXPECT_TRUE(pump_until([&] { return island_heard("clipboard-show"); }));
+  EXPECT_EQ(window_->material_session(), 2u);
+}
 
 TEST_F(WindowUse, AUseThatFailsOrThrowsKeepsTheSessionAndFreesTheSlot) {
   const std::uint64_t session = open();

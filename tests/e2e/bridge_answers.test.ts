@@ -14,6 +14,7 @@ import { mismatch, type Shapes } from "../../ui/src/bridge/shapes.ts";
 import { readShapes } from "../../ui/src/bridge/shapes-read.ts";
 import { RunningApp } from "./lib/app.ts";
 import { switchToWindow } from "./lib/driver.ts";
+import { key } from "./lib/input.ts";
 import { openIsland } from "./lib/island.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { Rig } from "./lib/rig.ts";
@@ -238,6 +239,14 @@ describe("the host's answers fit the pages' declared results", { skip }, () => {
       const index = await call(driver, "storage_index", undefined);
       return JSON.parse(index.text).pages[0]?.pageId as string | undefined;
     });
+    // The clipboard window's page loads at its first opening: opened and closed as a user would.
+    await key(rig.display, "ctrl+grave");
+    await switchToWindow(driver, "clipboard");
+    const shown = `return !!document.querySelector(".clipboard-panel.visible")`;
+    await waitFor("the clipboard window shown", () => driver.executeScript(shown));
+    await key(rig.display, "Escape");
+    await waitFor("the clipboard window closed", async () => !(await driver.executeScript(shown)));
+    await switchToWindow(driver, "main");
     const page = JSON.parse((await call(driver, "storage_page", { id: pageId })).text);
     const imported = await call(driver, "image_import", { bytes: DOT });
     const fresh = async () => JSON.parse((await call(driver, "storage_page", { id: pageId })).text);

@@ -1,5 +1,5 @@
-// The clipboard history window in the running program: Ctrl+Backquote opens it beside the
-// pointer over a seeded history, a second quick press advances the highlight, search narrows
+// The clipboard history window in the running program: its page loads only at the first
+// Ctrl+Backquote, which opens the window beside the pointer over a seeded history; a second quick press advances the highlight, search narrows
 // the list, the preview widens the window, Escape steps back, Enter, Shift+Enter and Ctrl+C
 // paste or copy into the GTK window that was in front, and both themes look finished.
 import assert from "node:assert/strict";
@@ -10,7 +10,7 @@ import type { WebDriver } from "selenium-webdriver";
 import { dataRoot, RunningApp } from "./lib/app.ts";
 import { saveTheme } from "./lib/appearance.ts";
 import { xclipCopy } from "./lib/clipboard.ts";
-import { switchToWindow } from "./lib/driver.ts";
+import { labelOf, switchToWindow } from "./lib/driver.ts";
 import { recordEvents, recordedEvents } from "./lib/events.ts";
 import { check, run } from "./lib/exec.ts";
 import { focusWindow, key, typeText } from "./lib/input.ts";
@@ -95,7 +95,7 @@ function lastTyped(probe: BusProgram): string | undefined {
 describe("clipboard window", { skip }, () => {
   let rig: Rig;
   let app: RunningApp;
-  let clip: string;
+  let clip: string | undefined;
   before(async () => {
     rig = await Rig.start({ compositor: true });
     const root = dataRoot(rig.home);
@@ -105,15 +105,20 @@ describe("clipboard window", { skip }, () => {
     await switchToWindow(app.driver, "main");
     const ready = await callHost(app.driver, "system_ready");
     assert.equal(ready.status, 200, ready.text);
-    clip = await switchToWindow(app.driver, "clipboard");
   });
   after(async () => {
     await app?.stop();
     await rig?.stop();
   });
 
+  // The clipboard window's view, once its page was loaded by the first opening.
+  const toClipboard = async () => {
+    clip ??= await switchToWindow(app.driver, "clipboard");
+    await app.driver.switchTo().window(clip);
+  };
   const open = async () => {
     await key(rig.display, "ctrl+grave");
+    if (!clip) await toClipboard();
     await waitFor("the panel to fade in", async () =>
       app.driver.executeScript(`
         const root = document.querySelector(".clipboard-panel.visible");
@@ -145,14 +150,24 @@ describe("clipboard window", { skip }, () => {
   // A test that fails with the window open leaves its session open, and the next hot key would
   // close that session instead of opening one: whatever a test left open is closed after it.
   afterEach(async () => {
-    await app.driver.switchTo().window(clip);
+    if (!clip) return;
+    await toClipboard();
     const ready = await callHost(app.driver, "clipboard_ready");
     const open = JSON.parse(ready.text) as { session: number } | null;
     if (open) await callHost(app.driver, "clipboard_close", { session: open.session });
     await closed();
   });
 
-  test("the hot key opens the newest entries with the first one selected", async () => {
+  test("the first hot key loads the page and opens the newest entries, the first selected", async () => {
+    // The window is there from the start, hidden, with no page in its view until the hot key.
+    const pid = await app.pellora.program.pid();
+    await waitForWindow(rig.display, { pid, name: "剪贴板历史" });
+    const pages: (string | null)[] = [];
+    for (const handle of await app.driver.getAllWindowHandles()) {
+      await app.driver.switchTo().window(handle);
+      pages.push(labelOf(await app.driver.getCurrentUrl()));
+    }
+    assert.ok(pages.includes("main") && !pages.includes("clipboard"), pages.join(", "));
     const state = await open();
     assert.equal(state.rows[0], "第一行文字 第二行：预览里能看到整段。".replace(" ", "\n"));
     assert.deepEqual(state.selected, [state.rows[0]]);
@@ -457,7 +472,7 @@ describe("clipboard window", { skip }, () => {
     const current = JSON.parse((await callHost(app.driver, "appearance_get")).text) as object;
     const opened = await callHost(app.driver, "settings_open", { section: "appearance" });
     assert.equal(opened.status, 200, opened.text);
-    await app.driver.switchTo().window(clip);
+    await toClipboard();
     await recordEvents(app.driver);
     // The driver waits in the settings window, so that nothing takes the focus from the panel.
     await switchToWindow(app.driver, "settings");
@@ -468,7 +483,7 @@ describe("clipboard window", { skip }, () => {
       reselectMaterial: false,
     });
     assert.equal(saved.status, 200, saved.text);
-    await app.driver.switchTo().window(clip);
+    await toClipboard();
     const events = await waitFor("the panel's material sent again", async () => {
       const events = await recordedEvents(app.driver);
       const shown = events.filter(([name]) => name === "clipboard-show").at(-1);
@@ -493,7 +508,7 @@ describe("clipboard window", { skip }, () => {
   test("the light theme", async () => {
     // The light appearance, saved as the settings window saves it.
     await saveTheme(app.driver, "light");
-    await app.driver.switchTo().window(clip);
+    await toClipboard();
     await waitFor("the light page", async () =>
       app.driver.executeScript(`return document.documentElement.dataset.theme === "light"`),
     );

@@ -130,6 +130,17 @@ TEST(Bridge, PagesReachOnlyTheirGrantsAndNothingOutside) {
   opaque.settings_frame = true;
   opaque.route = "index.html?window=settings&port=" + std::to_string(listener.port);
   ASSERT_TRUE((*desktop)->create_window(opaque));
+  // A window built to load later holds no page until asked: it never runs meanwhile, not even
+  // through the events and the crash below, and an event meant for it alone is refused.
+  WindowSpec later = window_spec;
+  later.label = "clipboard";
+  later.route = "index.html?window=clipboard&port=" + std::to_string(listener.port);
+  later.load_later = true;
+  ASSERT_TRUE((*desktop)->create_window(later));
+  EXPECT_FALSE((*desktop)->loaded("clipboard"));
+  Status unheard = (*desktop)->emit_now("clipboard", "ping", "null");
+  ASSERT_FALSE(unheard);
+  EXPECT_EQ(unheard.error(), "窗口的页面尚未载入");
   ASSERT_TRUE(pump_until([&] { return running.size() >= 2; }, std::chrono::seconds(60)))
       << "both pages run";
 
@@ -176,6 +187,17 @@ TEST(Bridge, PagesReachOnlyTheirGrantsAndNothingOutside) {
   EXPECT_EQ(std::count(running.begin(), running.end(), "main"), 2);
   EXPECT_EQ(std::count(running.begin(), running.end(), "settings"), 2);
   EXPECT_TRUE((*desktop)->emit_now("main", "ping", "null")) << "the loaded page takes events";
+
+  EXPECT_EQ(std::count(running.begin(), running.end(), "clipboard"), 0);
+  EXPECT_FALSE((*desktop)->loaded("clipboard"));
+  ASSERT_TRUE((*desktop)->load("clipboard"));
+  ASSERT_TRUE((*desktop)->load("clipboard")) << "a page already loading is left to load";
+  EXPECT_TRUE((*desktop)->loaded("clipboard"));
+  ASSERT_TRUE(pump_until([&] { return running.size() >= 5; }, std::chrono::seconds(60)))
+      << "the late page runs once loaded";
+  EXPECT_EQ(running.back(), "clipboard");
+  EXPECT_TRUE((*desktop)->emit_now("clipboard", "ping", "null"));
+  EXPECT_FALSE((*desktop)->load("absent")) << "a label without a window";
   desktop->reset();
   pool.shutdown();
   std::filesystem::remove_all(data);

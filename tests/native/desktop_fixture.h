@@ -22,8 +22,13 @@ struct TestDesktop {
   shell::Permissions permissions{{shell::embedded::kGrants, shell::embedded::kGrantCount}};
   std::unique_ptr<native::Desktop> desktop;
 
-  Status start(const std::string& name) {
+  // With `run_pages`, the views load the embedded probe page; otherwise they stay blank.
+  Status start(const std::string& name, bool run_pages = false) {
     native::DesktopOptions options;
+    if (run_pages)
+      options.navigation_allowed = [](std::string_view address) {
+        return address.starts_with("app://localhost/");
+      };
     options.webview_dir = (std::filesystem::temp_directory_path() /
                            ("pellora-" + name + "-" + std::to_string(getpid())))
                               .string();
