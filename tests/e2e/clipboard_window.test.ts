@@ -1,7 +1,8 @@
 // The clipboard history window in the running program: its page loads only at the first
-// Ctrl+Backquote, which opens the window beside the pointer over a seeded history; a second quick press advances the highlight, search narrows
-// the list, the preview widens the window, Escape steps back, Enter, Shift+Enter and Ctrl+C
-// paste or copy into the GTK window that was in front, and both themes look finished.
+// Ctrl+Backquote, which opens the window beside the pointer over a seeded history; a second
+// quick press advances the highlight, search narrows the list, the preview widens the window,
+// Escape steps back, Enter, Shift+Enter and Ctrl+C paste or copy into the GTK window that was in
+// front, and both themes look finished.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
