@@ -51,15 +51,11 @@ Result<std::filesystem::path> executable() {
 
 }  // namespace
 
-void register_commands(shell::Commands& commands, Agent& agent, std::string app_version,
-                       std::function<void()> island_ready) {
+void register_commands(shell::Commands& commands, Agent& agent, std::string app_version) {
   commands.add("agent_ready", Runs::main, {"closing"},
-               [&agent, island_ready = std::move(island_ready)](const Caller& caller,
-                                                                bool closing) -> Status {
+               [&agent](const Caller& caller, bool closing) -> Status {
                  PL_TRY(main_only(caller));
                  agent.set_ready(closing);
-                 if (island_ready && !closing)
-                   island_ready();
                  return {};
                });
   commands.add("agent_progress", Runs::main, {"requestId", "outcome"},

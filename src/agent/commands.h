@@ -3,7 +3,6 @@
 // window. All run on the main thread and hold a lock only for one short operation.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "agent/agent.h"
@@ -13,9 +12,6 @@ namespace pellora::agent {
 
 inline constexpr const char* kMainOnly = "Only the main window may mutate the sample";
 
-// `island_ready` runs on the main thread each time the island's page reports itself ready to
-// serve agents, not when it reports that it is closing.
-void register_commands(shell::Commands& commands, Agent& agent, std::string app_version,
-                       std::function<void()> island_ready = {});
+void register_commands(shell::Commands& commands, Agent& agent, std::string app_version);
 
 }  // namespace pellora::agent

@@ -90,14 +90,6 @@ int restart(Services& services, const Launch& launch) {
   return 1;
 }
 
-// The clipboard window is made, empty, once the island is ready, so that start-up spends nothing
-// on it; its page loads at the first hot key, which also makes the window if it came sooner.
-void create_clipboard_window(Services& services) {
-  if (!services.normal || services.desktop->has_window("clipboard"))
-    return;
-  (void)create_window_route(services, "clipboard", "appearance");
-}
-
 Status setup(Services& services, const Launch& launch,
              std::future<std::unique_ptr<storage::Storage>> opening) {
   install_quit_paths(services);
@@ -153,11 +145,8 @@ int run(std::vector<std::string> args) {
                     std::move(lease), std::move(*context));
   register_commands(services.commands, services);
   system_entry::register_commands(services.commands, services.system, services.settings_navigation);
-  agent::register_commands(
-      services.commands, services.agent.agent(), services.context.version_text, [&services] {
-        // After the answer, which releases the agents' waiting requests.
-        services.desktop->post([&services] { create_clipboard_window(services); });
-      });
+  agent::register_commands(services.commands, services.agent.agent(),
+                           services.context.version_text);
   LabWindows lab_windows(services);
   lab::register_commands(services.commands, services.sample, lab_windows);
   files::add_validate_drop_image(services.commands, services.import_slot,

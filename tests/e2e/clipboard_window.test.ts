@@ -1,8 +1,8 @@
-// The clipboard history window in the running program: its page loads only at the first
-// Ctrl+Backquote, which opens the window beside the pointer over a seeded history; a second
-// quick press advances the highlight, search narrows the list, the preview widens the window,
-// Escape steps back, Enter, Shift+Enter and Ctrl+C paste or copy into the GTK window that was in
-// front, and both themes look finished.
+// The clipboard history window in the running program: the window and its page are made only at
+// the first Ctrl+Backquote, which opens the window beside the pointer over a seeded history; a
+// second quick press advances the highlight, search narrows the list, the preview widens the
+// window, Escape steps back, Enter, Shift+Enter and Ctrl+C paste or copy into the GTK window that
+// was in front, and both themes look finished.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -160,9 +160,14 @@ describe("clipboard window", { skip }, () => {
   });
 
   test("the first hot key loads the page and opens the newest entries, the first selected", async () => {
-    // The window is there from the start, hidden, with no page in its view until the hot key.
+    // Once the island's editor is up, which is when the window used to be made, there is still no
+    // clipboard window, and no view holds its page, until the hot key.
+    await switchToWindow(app.driver, "main");
+    await waitFor("the island's editor", async () =>
+      app.driver.executeScript(`return !!window.__PELLORA_EDITOR__`),
+    );
     const pid = await app.pellora.program.pid();
-    await waitForWindow(rig.display, { pid, name: "剪贴板历史" });
+    assert.deepEqual(await findWindows(rig.display, { pid, name: "剪贴板历史" }), []);
     const pages: (string | null)[] = [];
     for (const handle of await app.driver.getAllWindowHandles()) {
       await app.driver.switchTo().window(handle);
@@ -550,10 +555,9 @@ describe("clipboard window", { skip }, () => {
     await pointer("mouseup", "1");
     await screenshot(rig.display, "clipboard-dragged");
     assert.equal((await panel(app.driver)).visible, true);
-    assert.deepEqual(
-      [(await clipboardBox(app))?.x, (await clipboardBox(app))?.y],
-      [moved.x, moved.y],
-    );
+    // Read once the window manager has settled it: a window being moved can miss one reading.
+    const settled = await waitFor("the window's place", () => clipboardBox(app));
+    assert.deepEqual([settled.x, settled.y], [moved.x, moved.y]);
     await key(rig.display, "Escape");
     await closed();
   });
