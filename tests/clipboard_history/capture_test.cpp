@@ -347,9 +347,10 @@ TEST_F(Capture, ACopyIsReadWhileTheOneBeforeIsStillBeingStored) {
 TEST_F(Capture, AFullQueueRefusesAndReportsBusy) {
   std::unique_lock hold(service_->history_lock());
   copy_and_capture(text("first"));
-  // Notices of the same copy: the reader, however far it got, waits at the held lock with a
-  // current capture, so sixteen queued captures fill the queue and the next is refused.
-  for (int i = 0; i < 17; ++i)
+  // Notices of the same copy. With the history held, at most 2 x 16 + 2 captures are taken in:
+  // one held by the writer at the lock, a full line of stores, one held by the reader waiting for
+  // room in that line, and a full queue; however far the threads got, the next is refused.
+  for (std::size_t i = 0; i < 2 * kQueueJobs + 2; ++i)
     service_->changed();
   EXPECT_GE(service_->status().skipped, 1u);
   EXPECT_EQ(service_->status().error, "剪贴板采集繁忙，部分复制未记录");
