@@ -13,6 +13,7 @@
 #include "base/result.h"
 #include "storage/page.h"
 #include "storage/repository.h"
+#include "storage/search.h"
 
 namespace pellora::storage::agent_query {
 
@@ -36,20 +37,8 @@ struct Overlay {
 Status json_read(const json::Value& value, Overlay& overlay);
 void json_write(std::string& out, const Overlay& overlay);
 
-struct Entry {
-  std::string page_id;
-  std::string title;
-  std::string summary;
-  std::uint64_t revision = 0;
-  std::string state;
-
-  static constexpr auto json_fields() {
-    return std::tuple{json::field("pageId", &Entry::page_id), json::field("title", &Entry::title),
-                      json::field("summary", &Entry::summary),
-                      json::field("revision", &Entry::revision),
-                      json::field("state", &Entry::state)};
-  }
-};
+// One query row: the note search's hit, with the same keys in the same order.
+using Entry = search::Hit;
 
 struct Listing {
   std::vector<Entry> items;

@@ -117,6 +117,17 @@ describe("island pager", { skip }, () => {
     await click(await element(driver, ".organization-toast button"));
     await stored("the archive undone", (p) => p.join() === "daily:second,daily:first");
 
+    // The menu's page list draws in the same panel, one row per page.
+    await click(await menuItem("管理页面"));
+    await waitFor("the page list's two rows", async () =>
+      (await driver.findElements(By.css(".page-list .row"))).length === 2 ? true : undefined,
+    );
+    await screenshot(rig.display, "island-page-list");
+    await key(rig.display, "Escape");
+    await waitFor("the list closed", async () =>
+      (await driver.findElements(By.css(".page-tools"))).length === 0 ? true : undefined,
+    );
+
     await click(await menuItem("删除"));
     await stored("the page deleted", (p) => p.join() === "daily:first,deleted:second");
     assert.match(await (await element(driver, ".organization-toast")).getText(), /已移到最近删除/);
