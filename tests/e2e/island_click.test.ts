@@ -27,6 +27,14 @@ describe("island note", { skip }, () => {
     app = await RunningApp.start(rig);
     const { driver } = app;
     const island = await openIsland(app);
+    // Measured once the opening has come to rest with the editor in it: a press during the
+    // motion lands where the note is not yet.
+    await waitFor("the island open and at rest, with its editor", () =>
+      driver.executeScript(`
+        const root = document.querySelector(".island");
+        return root?.dataset.expanded === "true" && root.dataset.active === "false" &&
+          !!document.querySelector(".note-editor");`),
+    );
     const box = await geometry(rig.display, island.id);
     const below = (await driver.executeScript(`
       const text = document.querySelector(".note-editor").getBoundingClientRect();
