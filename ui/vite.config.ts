@@ -25,6 +25,10 @@ export default defineConfig(({ mode }) => ({
       // No chunk groups: the modules every view shares (the framework's runtime, the bridge) then
       // stay in the entry's own chunk, which the page loads in one request instead of a second
       // round after the entry has been read.
+
+      // Text beyond ASCII as escapes: the web view then keeps each module's source in one byte a
+      // character, not two, for as long as the page lives.
+      output: { minify: { compress: true, mangle: true, codegen: { asciiOnly: true } } },
     },
   },
   server: { host: "127.0.0.1", port: 1420, strictPort: true },

@@ -116,6 +116,24 @@ describe("island view", () => {
     expect(order).toEqual(["layout", "editor"]);
   });
 
+  it("lays the note out from its first opening on, and then only hides it", async () => {
+    const closed = (generation: number): IslandLayout => {
+      const base = layout(generation, false);
+      return { ...base, motion: { ...motionInfo, openness: 0 } };
+    };
+    const host = fakeHost({ ...islandHandlers(false), island_layout: () => closed(1) });
+    component = mount(IslandView, { target: document.body });
+    await vi.waitFor(() => expect(document.querySelector(".ProseMirror")).not.toBeNull(), settle);
+    const noteLayer = () => document.querySelector<HTMLElement>(".note-layer")!;
+    expect(noteLayer().style.display).toBe("none");
+    host.emit("island-layout", layout(2, true));
+    await vi.waitFor(() => expect(noteLayer().style.visibility).toBe("visible"));
+    expect(noteLayer().style.display).toBe("");
+    host.emit("island-layout", closed(3));
+    await vi.waitFor(() => expect(noteLayer().style.visibility).toBe("hidden"));
+    expect(noteLayer().style.display).toBe("");
+  });
+
   it("draws a dot per page, switches with them and adds pages", async () => {
     const host = islandHost();
     component = mount(IslandView, { target: document.body });
