@@ -27,7 +27,7 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 // Enough rounds that the least time and the middle memory of each side stand for it on a
 // machine that other work shares.
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr int kArchived = 10'000;
 constexpr auto kLaunchLimit = std::chrono::seconds(60);
 

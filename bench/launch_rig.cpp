@@ -80,6 +80,13 @@ std::map<pid_t, Stat> all_stats() {
   return out;
 }
 
+// Whether a process still runs: an ended one that nobody has reaped yet counts as gone.
+bool running(pid_t pid) {
+  const std::string text = read_proc("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
 std::vector<pid_t> tree(pid_t root, const std::map<pid_t, Stat>& stats) {
   std::vector<pid_t> out{root};
   for (std::size_t i = 0; i < out.size(); ++i)
@@ -136,20 +143,28 @@ std::optional<Child> Child::spawn(const std::vector<std::string>& argv,
 int Child::stop() {
   if (pid_ <= 0)
     return -1;
+  // Its helpers outlive it briefly (a web view's processes end once they notice); the next
+  // launch starts only once they are gone, so that it never shares the machine with them.
+  std::vector<pid_t> helpers = tree(pid_, all_stats());
+  helpers.erase(helpers.begin());
   ::kill(pid_, SIGTERM);
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   int status = 0;
+  bool exited = true;
   while (::waitpid(pid_, &status, WNOHANG) == 0) {
     if (Clock::now() > deadline) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
-      pid_ = -1;
-      return -1;
+      exited = false;
+      break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (pid_t helper : helpers)
+    while (running(helper) && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int Child::wait() {

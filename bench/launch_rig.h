@@ -16,7 +16,8 @@
 
 namespace pellora::bench {
 
-// A started program; the destructor ends it (SIGTERM, then SIGKILL after 5 s) and reaps it.
+// A started program; the destructor ends it (SIGTERM, then SIGKILL after 5 s), reaps it, and
+// waits (within the same 5 s) until the processes it started have ended too.
 class Child {
  public:
   // `output` receives a pipe of the program's standard output when set.
