@@ -1,13 +1,14 @@
 // The application's own pictures are drawn by tools/artwork at build time, not committed. This
 // plugin draws them when they are missing or older than their drawings, and serves them under
 // /assets/ with their relative paths: in the build as files of the bundle, in development from
-// the art folder.
+// the art folder. The single-colour glyphs are not files: the pages draw them inline, from the
+// module that `glyphs()` writes out of the same drawings.
 import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join, relative, resolve, sep } from "node:path";
 import type { Plugin } from "vite";
 
-const FAMILIES = ["mark", "sample", "symbols", "studio", "companions", "animals"];
+const FAMILIES = ["mark", "sample", "studio", "companions", "animals"];
 const root = resolve(import.meta.dirname, "..");
 const tool = join(root, "tools", "artwork");
 const artDir = resolve(process.env.PELLORA_ART_DIR ?? join(root, "build", "art"));
@@ -76,6 +77,35 @@ export function art(): Plugin {
         response.setHeader("Content-Type", file.endsWith(".svg") ? "image/svg+xml" : "image/png");
         response.end(readFileSync(file));
       });
+    },
+  };
+}
+
+const GLYPHS = "virtual:glyphs";
+
+// Each glyph's drawing without its document, in the current colour: an id to SVG markup, empty
+// without the tool.
+async function glyphMarkup(): Promise<Record<string, string>> {
+  const drawings = join(tool, "src", "glyphs.mjs");
+  if (!existsSync(drawings)) return {};
+  const { glyphIds, glyphSvg } = (await import(drawings)) as {
+    glyphIds: () => string[];
+    glyphSvg: (id: string) => string;
+  };
+  return Object.fromEntries(
+    glyphIds().map((id) => {
+      const inner = /^<svg[^>]*>(.*)<\/svg>\s*$/s.exec(glyphSvg(id))?.[1] ?? "";
+      return [id, inner.replaceAll('"#000"', '"currentColor"')];
+    }),
+  );
+}
+
+export function glyphs(): Plugin {
+  return {
+    name: "pellora-glyphs",
+    resolveId: (id) => (id === GLYPHS ? `\0${id}` : null),
+    async load(id) {
+      return id === `\0${GLYPHS}` ? `export default ${JSON.stringify(await glyphMarkup())};` : null;
     },
   };
 }

@@ -1,12 +1,12 @@
 import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { defineConfig } from "vitest/config";
-import { art } from "./vite-art.ts";
+import { art, glyphs } from "./vite-art.ts";
 import { licenses } from "./vite-licenses.ts";
 
 // One entry page for every window; the host embeds dist/ and serves it under a policy that admits
 // only the bundle's own module scripts, so nothing may be inlined into the page.
 export default defineConfig(({ mode }) => ({
-  plugins: [svelte(), licenses(), mode === "test" ? [] : art()],
+  plugins: [svelte(), licenses(), glyphs(), mode === "test" ? [] : art()],
   base: "/",
   build: {
     outDir: "dist",

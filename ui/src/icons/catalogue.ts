@@ -1,6 +1,6 @@
-// The built-in island icons: 36 single-colour glyphs and 26 animated companions, with their
-// frames, timing and resources under ./assets/ (drawn by the build). Unknown ids fall back to
-// `note` and `cat`.
+// The built-in island icons: 36 single-colour glyphs, drawn inline, and 26 animated companions,
+// with their frames, timing and resources under ./assets/ (drawn by the build). Unknown ids fall
+// back to `note` and `cat`.
 export interface Glyph {
   id: string;
   name: string;
@@ -30,9 +30,6 @@ export const GLYPHS: Glyph[] = GLYPH_LIST.split(",").map((pair) => {
   const [id, name] = pair.split(" ") as [string, string];
   return { id, name };
 });
-
-export const glyphPath = (id: string) =>
-  `./assets/symbols/${GLYPHS.some((g) => g.id === id) ? id : "note"}.svg`;
 
 const STUDIO_GROUP = "手绘小伙伴";
 const INK_GROUP = "墨迹系列";
@@ -125,9 +122,9 @@ export function animatedRecord(id: string): Animated {
   return ANIMATED.find((a) => a.id === id) ?? ANIMATED.find((a) => a.id === "cat")!;
 }
 
-// Every resource the catalogue loads, for checking that each decodes.
+// Every resource the catalogue loads, for checking that each decodes; the glyphs are drawn inline.
 export function cataloguePaths(): string[] {
-  const paths = GLYPHS.map((g) => glyphPath(g.id));
+  const paths: string[] = [];
   for (const a of ANIMATED) paths.push(...(a.sheet ? [a.sheet] : a.images));
   return [...new Set(paths)];
 }

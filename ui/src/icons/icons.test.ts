@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // @ts-expect-error The artwork tool is plain JavaScript without declarations.
 import { catalogueFiles } from "../../../tools/artwork/catalogue.mjs";
 import { deferred, fakeHost, HostFailure } from "../bridge/test-host";
+import glyphs from "virtual:glyphs";
 import { ANIMATED, cataloguePaths, GLYPHS } from "./catalogue";
 import IslandIcon from "./IslandIcon.svelte";
 import LibraryArt from "./LibraryArt.svelte";
@@ -53,6 +54,11 @@ describe("catalogue", () => {
     expect(ANIMATED).toHaveLength(26);
     expect(cataloguePaths().filter((path) => !drawn.has(path))).toEqual([]);
   });
+
+  it("draws every glyph inline from its drawing, in the current colour", () => {
+    expect(GLYPHS.filter((g) => !/<path /.test(glyphs[g.id] ?? ""))).toEqual([]);
+    expect(Object.values(glyphs).join("")).not.toMatch(/#000|<svg/);
+  });
 });
 
 describe("island icon", () => {
@@ -81,8 +87,9 @@ describe("island icon", () => {
     fakeHost({});
     const glyph = draw({ kind: "builtin", value: "unknown" });
     await tick();
-    const mask = glyph.target.querySelector<HTMLElement>(".glyph")!.style.maskImage;
-    expect(mask).toContain("symbols/note.svg");
+    const note = glyph.target.querySelector(".glyph")!;
+    expect(note.getAttribute("data-glyph")).toBe("note");
+    expect(note.querySelector("path")).not.toBeNull();
     const cat = draw({ kind: "animated", value: "unknown" });
     await tick();
     expect(cat.target.querySelectorAll(".cell")).toHaveLength(5);
@@ -132,7 +139,7 @@ describe("island icon", () => {
     await vi.waitFor(() =>
       expect(onerror).toHaveBeenCalledWith(expect.stringContaining("默认便笺图标")),
     );
-    expect(broken.querySelector(".glyph")!.getAttribute("style")).toContain("note.svg");
+    expect(broken.querySelector(".glyph")!.getAttribute("data-glyph")).toBe("note");
     unmount(shown);
     unmount(missing);
   });
