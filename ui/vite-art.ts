@@ -6,6 +6,7 @@
 import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join, relative, resolve, sep } from "node:path";
+import { pathToFileURL } from "node:url";
 import type { Plugin } from "vite";
 
 const FAMILIES = ["mark", "sample", "studio", "companions", "animals"];
@@ -88,7 +89,7 @@ const GLYPHS = "virtual:glyphs";
 async function glyphMarkup(): Promise<Record<string, string>> {
   const drawings = join(tool, "src", "glyphs.mjs");
   if (!existsSync(drawings)) return {};
-  const { glyphIds, glyphSvg } = (await import(drawings)) as {
+  const { glyphIds, glyphSvg } = (await import(pathToFileURL(drawings).href)) as {
     glyphIds: () => string[];
     glyphSvg: (id: string) => string;
   };
