@@ -7,14 +7,7 @@
 #include <utility>
 
 #include "native/drag_source.h"
-#include "native/x11.h"
-
-// The extension's header needs Xlib's macros, which x11.h drops: lend them for its length.
-#define Status int
-#define Bool int
-#include <X11/extensions/XInput2.h>
-#undef Status
-#undef Bool
+#include "native/xinput2.h"
 
 namespace pellora::native {
 namespace {
