@@ -564,8 +564,8 @@ describe("clipboard window", { skip }, () => {
 
   test("a click outside the application closes the window", async () => {
     await open();
-    const box = await clipboardBox(app);
-    assert.ok(box);
+    // The page shows before the window manager reports the window mapped at its place.
+    const box = await waitFor("the window's place", () => clipboardBox(app));
     // Far from the window, on the bare desktop.
     const x = box.x > 400 ? 40 : box.x + box.width + 200;
     await check("xdotool", ["mousemove", "--sync", String(x), "700", "click", "1"], {
