@@ -33,6 +33,7 @@
 #include "platform/links.h"
 #include "platform/status_file.h"
 #include "system_entry/commands.h"
+#include "system_entry/tray.h"
 
 namespace pellora::app {
 namespace {
@@ -103,6 +104,9 @@ Status setup(Services& services, const Launch& launch,
                                    *services.desktop);
   start_clipboard_window(services);
   PL_TRY(create_window_route(services, "main", "appearance"));
+  // The tray is made once the island's page is ready; its library maps while the page starts.
+  if (services.normal)
+    services.pool.run([] { system_entry::prepare_tray(); });
   // The update scheduler starts here in every mode.
   start_updates(services, launch);
   if (services.normal)

@@ -1,7 +1,5 @@
 #include "island/layout.h"
 
-#include <fmt/format.h>
-
 namespace pellora::island::motion {
 namespace {
 
@@ -10,7 +8,7 @@ template <class T>
 Status read_key(const json::Value& value, std::string_view key, T& out) {
   const json::Value* found = value.find(key);
   if (found == nullptr)
-    return fail(fmt::format("missing field `{}`", key));
+    return fail("missing field `" + std::string(key) + "`");
   return json::read(*found, out);
 }
 

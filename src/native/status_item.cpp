@@ -3,20 +3,42 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
+#include "base/shared_library.h"
+
 namespace pellora::native {
 
-struct StatusItem::State {
-  AppIndicator* indicator = nullptr;
-  GtkWidget* menu = nullptr;
-  std::map<std::string, GtkWidget*, std::less<>> items;
-  std::function<void(std::string_view)> on_item;
-  std::vector<std::unique_ptr<std::string>> ids;  // handed to the item signals
+namespace {
+
+struct Indicator {
+  decltype(&::app_indicator_new_with_path) new_with_path;
+  decltype(&::app_indicator_set_title) set_title;
+  decltype(&::app_indicator_set_menu) set_menu;
+  decltype(&::app_indicator_set_status) set_status;
 };
 
-namespace {
+// The indicator's library and the menu libraries it brings take longer to map than anything else
+// the host links, so it is opened when the item is made, or ahead of that by warm_up(), not
+// before the program starts. Null when it is missing or too old.
+const Indicator* indicator() {
+  static const Indicator* const loaded = []() -> const Indicator* {
+    static Indicator table{};
+    SharedLibrary lib("libayatana-appindicator3.so.1");
+    lib.resolve("app_indicator_new_with_path", table.new_with_path);
+    lib.resolve("app_indicator_set_title", table.set_title);
+    lib.resolve("app_indicator_set_menu", table.set_menu);
+    lib.resolve("app_indicator_set_status", table.set_status);
+    if (auto kept = lib.keep(); !kept) {
+      std::fprintf(stderr, "pellora: %s\n", kept.error().c_str());
+      return nullptr;
+    }
+    return &table;
+  }();
+  return loaded;
+}
 
 constexpr const char* kIconName = "pellora-tray";
 
@@ -46,19 +68,32 @@ std::string add_icon_search_path(const std::string& icon_dir) {
 
 }  // namespace
 
+struct StatusItem::State {
+  const Indicator* api = nullptr;
+  AppIndicator* indicator = nullptr;
+  GtkWidget* menu = nullptr;
+  std::map<std::string, GtkWidget*, std::less<>> items;
+  std::function<void(std::string_view)> on_item;
+  std::vector<std::unique_ptr<std::string>> ids;  // handed to the item signals
+};
+
 Result<std::unique_ptr<StatusItem>> StatusItem::create(
     std::string_view id, const std::string& icon_dir, std::string_view tooltip,
     const std::vector<StatusMenuItem>& items,
     std::function<void(std::string_view item_id)> on_item) {
+  const Indicator* api = indicator();
+  if (api == nullptr)
+    return fail("cannot load the status item's library");
   const std::string theme_dir = add_icon_search_path(icon_dir);
   auto state = std::make_unique<State>();
+  state->api = api;
   state->on_item = std::move(on_item);
   state->indicator =
-      app_indicator_new_with_path(std::string(id).c_str(), kIconName,
-                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, theme_dir.c_str());
+      api->new_with_path(std::string(id).c_str(), kIconName,
+                         APP_INDICATOR_CATEGORY_APPLICATION_STATUS, theme_dir.c_str());
   if (state->indicator == nullptr)
     return fail("cannot create the status item");
-  app_indicator_set_title(state->indicator, std::string(tooltip).c_str());
+  api->set_title(state->indicator, std::string(tooltip).c_str());
   state->menu = gtk_menu_new();
   for (const auto& item : items) {
     GtkWidget* widget = gtk_menu_item_new_with_label(item.text.c_str());
@@ -76,15 +111,19 @@ Result<std::unique_ptr<StatusItem>> StatusItem::create(
     state->items.emplace(item.id, widget);
   }
   gtk_widget_show_all(state->menu);
-  app_indicator_set_menu(state->indicator, GTK_MENU(state->menu));
-  app_indicator_set_status(state->indicator, APP_INDICATOR_STATUS_ACTIVE);
+  api->set_menu(state->indicator, GTK_MENU(state->menu));
+  api->set_status(state->indicator, APP_INDICATOR_STATUS_ACTIVE);
   return std::unique_ptr<StatusItem>(new StatusItem(std::move(state)));
+}
+
+void StatusItem::warm_up() {
+  (void)indicator();
 }
 
 StatusItem::StatusItem(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 StatusItem::~StatusItem() {
-  app_indicator_set_status(state_->indicator, APP_INDICATOR_STATUS_PASSIVE);
+  state_->api->set_status(state_->indicator, APP_INDICATOR_STATUS_PASSIVE);
   g_object_unref(state_->indicator);
 }
 

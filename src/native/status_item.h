@@ -29,6 +29,8 @@ class StatusItem {
       const std::vector<StatusMenuItem>& items,
       std::function<void(std::string_view item_id)> on_item);
   ~StatusItem();
+  // Opens the indicator's library ahead of create(), from any thread; it maps slowly.
+  static void warm_up();
 
   void set_text(std::string_view item_id, std::string_view text);
 

@@ -1,8 +1,8 @@
-#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "storage/pages.h"
@@ -138,8 +138,10 @@ void Storage::record_failure() const {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
-  write_status(repository_->root, "storage-error.txt",
-               fmt::format("{}.{:09}s storage operation failed\n", seconds.count(), nanos.count()));
+  char line[64];
+  std::snprintf(line, sizeof line, "%lld.%09llds storage operation failed\n",
+                static_cast<long long>(seconds.count()), static_cast<long long>(nanos.count()));
+  write_status(repository_->root, "storage-error.txt", line);
 }
 
 }  // namespace pellora::storage

@@ -47,4 +47,8 @@ MakeTray desktop_tray(std::string icon_png, std::filesystem::path data_root) {
   };
 }
 
+void prepare_tray() {
+  native::StatusItem::warm_up();
+}
+
 }  // namespace pellora::system_entry

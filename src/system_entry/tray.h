@@ -14,4 +14,7 @@ namespace pellora::system_entry {
 // fails with the missing "tray icon".
 MakeTray desktop_tray(std::string icon_png, std::filesystem::path data_root);
 
+// Opens the status item's library ahead of the tray; any thread.
+void prepare_tray();
+
 }  // namespace pellora::system_entry
