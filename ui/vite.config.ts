@@ -1,4 +1,5 @@
 import { svelte } from "@sveltejs/vite-plugin-svelte";
+import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 import { art, glyphs } from "./vite-art.ts";
 import { licenses } from "./vite-licenses.ts";
@@ -32,8 +33,15 @@ export default defineConfig(({ mode }) => ({
     },
   },
   server: { host: "127.0.0.1", port: 1420, strictPort: true },
-  // Components mount in jsdom under test, so resolve the framework's browser build there.
-  resolve: mode === "test" ? { conditions: ["browser"] } : {},
+  resolve: {
+    // The bubble menu imports the table library only to recognise a table cell selection,
+    // which this schema never makes.
+    alias: {
+      "@tiptap/pm/tables": fileURLToPath(new URL("./src/editor/no-tables.ts", import.meta.url)),
+    },
+    // Components mount in jsdom under test, so resolve the framework's browser build there.
+    ...(mode === "test" && { conditions: ["browser"] }),
+  },
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.ts"],
