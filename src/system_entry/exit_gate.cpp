@@ -2,8 +2,10 @@
 
 namespace pellora::system_entry {
 
-bool ExitGate::request() {
+bool ExitGate::request(bool system) {
   std::lock_guard lock(mutex_);
+  if (system && phase_ != Phase::authorized)
+    system_asked_ = true;
   switch (phase_) {
     case Phase::idle:
       phase_ = Phase::held;
@@ -19,10 +21,19 @@ bool ExitGate::request() {
 
 bool ExitGate::listener_ready() {
   std::lock_guard lock(mutex_);
-  bool held = phase_ == Phase::held;
-  if (phase_ == Phase::idle || held)
-    phase_ = Phase::listening;
-  return held;
+  switch (phase_) {
+    case Phase::idle:
+      phase_ = Phase::listening;
+      return false;
+    case Phase::held:
+      phase_ = Phase::listening;
+      return true;
+    case Phase::listening:
+      return system_asked_;
+    case Phase::authorized:
+      return false;
+  }
+  return false;
 }
 
 void ExitGate::authorize() {

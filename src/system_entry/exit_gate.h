@@ -24,9 +24,12 @@ inline constexpr std::int32_t kRestartCode = 2147483647;
 
 class ExitGate {
  public:
-  // A quit request: true when the request is to be sent now.
-  bool request();
-  // The main window's front end listens: true when a held request is to be sent now.
+  // A quit request: true when the request is to be sent now. `system` marks the system's own
+  // termination request (a signal), which outlasts the front end it was sent to.
+  bool request(bool system = false);
+  // The main window's front end listens: true when a request is to be sent now, a held one, or
+  // the system's after the front end it was sent to has been replaced (its web process ended
+  // with the same signal, say).
   bool listener_ready();
   void authorize();
   Phase phase() const;
@@ -34,6 +37,7 @@ class ExitGate {
  private:
   mutable std::mutex mutex_;
   Phase phase_ = Phase::idle;
+  bool system_asked_ = false;
 };
 
 // Whether an exit request of the shell is held back (and turned into a quit request).

@@ -81,7 +81,8 @@ bool Service::on_run_event(RunEvent event, std::optional<std::int32_t> code) {
 bool Service::may_terminate() {
   if (gate_.phase() == Phase::authorized)
     return true;
-  request_exit();
+  if (gate_.request(true))
+    emit_awake("storage-exit-request");
   return false;
 }
 

@@ -130,7 +130,8 @@ class Service {
   Phase phase() const { return gate_.phase(); }
   // Answers whether the event is prevented (only an exit request can be).
   bool on_run_event(RunEvent event, std::optional<std::int32_t> code = std::nullopt);
-  // SIGTERM, SIGINT and SIGHUP: terminate now once authorized, else ask to save first.
+  // SIGTERM, SIGINT and SIGHUP: terminate now once authorized, else ask to save first; a front
+  // end that starts again before the exit is authorized is asked again.
   bool may_terminate();
   void install_termination_guard();
   [[nodiscard]] pellora::Status storage_finish_exit(const shell::Caller& caller);

@@ -94,6 +94,32 @@ TEST_F(ServiceTest, ASignalAsksToSaveUntilTheExitIsAuthorizedThenEndsWithZero) {
                                 "already handles termination"});
 }
 
+// A signal to the whole process group also ends the web process that was asked to save: the
+// page that is loaded again must be asked again, or the program never ends.
+TEST_F(ServiceTest, ASignalIsAskedAgainOfAFrontEndThatStartsAgain) {
+  Service& s = make();
+  s.install_termination_guard();
+  ASSERT_TRUE(terminate);
+  s.exit_listener_ready();
+  terminate();
+  ASSERT_EQ(sent_to_main().size(), 1u);
+  s.exit_listener_ready();
+  EXPECT_EQ(sent_to_main().size(), 2u);
+  s.authorize_exit();
+  s.exit_listener_ready();
+  EXPECT_EQ(sent_to_main().size(), 2u);
+}
+
+TEST_F(ServiceTest, OtherQuitsAreNotAskedAgainOfAFrontEndThatStartsAgain) {
+  Service& s = make();
+  s.exit_listener_ready();
+  s.request_exit();
+  EXPECT_TRUE(s.on_run_event(RunEvent::exit_requested, 0));
+  ASSERT_EQ(sent_to_main().size(), 2u);
+  s.exit_listener_ready();
+  EXPECT_EQ(sent_to_main().size(), 2u);
+}
+
 TEST_F(ServiceTest, LabModeNeverPreventsAndIgnoresReopen) {
   service = std::make_unique<Service>(Config{.data_root = dir.path(), .normal = false});
   EXPECT_FALSE(service->on_run_event(RunEvent::exit_requested, 0));
