@@ -75,7 +75,11 @@ describe("clipboard search under an input method", { skip }, () => {
           busy: document.querySelector("[aria-busy]")?.getAttribute("aria-busy") ?? "",
           rows,
         };`);
-    await waitFor("the whole list", async () => (await state()).rows.length === COPIES.length);
+    // A capture's late notice can still refresh the list: start from a settled one.
+    await waitFor("the whole list, settled", async () => {
+      const now = await state();
+      return now.rows.length === COPIES.length && now.busy === "false";
+    });
     await waitFor("the keys in the clipboard window", async () => {
       // The clipboard window is the one 440 pixels high.
       const focus = await run("xdotool", ["getwindowfocus", "getwindowgeometry"], {
@@ -83,7 +87,31 @@ describe("clipboard search under an input method", { skip }, () => {
       });
       return /Geometry: \d+x440/.test(focus.stdout);
     });
-    await typeText(rig.display, "ni");
+    // The input method takes keys only once its context has the newly focused field; a letter
+    // that comes before goes in as itself. Such a letter is taken out and typed again.
+    await app.driver.executeScript(`
+      window.__compositions = 0;
+      document.querySelector(".search-field input")
+        .addEventListener("compositionstart", () => (window.__compositions += 1));`);
+    const composed = async () =>
+      (await app.driver.executeScript<number>("return window.__compositions")) > 0;
+    await waitFor(
+      "the input method to take the first letter",
+      async () => {
+        await typeText(rig.display, "n");
+        const arrived = await waitFor(
+          "the first letter",
+          async () => ((await composed()) ? "composing" : (await state()).value === "n" && "plain"),
+          { timeoutMs: 5_000 },
+        );
+        if (arrived === "composing") return true;
+        await key(rig.display, "BackSpace");
+        await waitFor("the letter taken out", async () => (await state()).value === "");
+        return false;
+      },
+      { intervalMs: 500 },
+    );
+    await typeText(rig.display, "i");
     // The engine shows its first guess in the field while it composes.
     const composing = await waitFor("the composition in the field", async () => {
       const now = await state();
@@ -93,8 +121,13 @@ describe("clipboard search under an input method", { skip }, () => {
       throw new Error(`${error.message}: ${JSON.stringify(await state())}`);
     });
     await screenshot(rig.display, "clipboard-composing");
-    assert.equal(composing.busy, "false");
-    assert.equal(composing.rows.length, COPIES.length, composing.rows.join("|"));
+    // Whatever refresh is under way, the list it settles on is not filtered by the composition.
+    const settled = await waitFor("the list settled under the composition", async () => {
+      const now = await state();
+      return now.busy === "false" ? now : undefined;
+    });
+    assert.equal(settled.value, composing.value);
+    assert.equal(settled.rows.length, COPIES.length, settled.rows.join("|"));
     await key(rig.display, "space");
     const committed = await waitFor("the committed characters to filter", async () => {
       const now = await state();
