@@ -11,6 +11,7 @@ import { callHost, importDrawnImage } from "./lib/page.ts";
 import { pelloraBuilt } from "./lib/pellora.ts";
 import { descendants } from "./lib/processes.ts";
 import { Rig } from "./lib/rig.ts";
+import { screenshot } from "./lib/shots.ts";
 import { check } from "./lib/exec.ts";
 import { key } from "./lib/input.ts";
 import { clickElement } from "./lib/views.ts";
@@ -81,6 +82,9 @@ describe("preview memory", { skip }, () => {
       }
       await waitFor(`preview ${round} hidden`, async () => (await shown()) === undefined, {
         timeoutMs: 5000,
+      }).catch(async (error: Error) => {
+        await screenshot(rig.display, `preview-${round}-not-hidden`);
+        throw error;
       });
       if (round === 5) afterFive = resident();
     }
