@@ -180,9 +180,9 @@ std::vector<Row> launch_rows() {
     rows.push_back(
         {"launch until the editor is ready", empty, "one web view to first script", base, 1.5});
     rows.push_back(
-        {"same, 10,000 archived notes", archive, "one web view to first script", base, 1.75});
+        {"same, 10,000 archived notes", archive, "one web view to first script", base, 1.6});
     rows.push_back({"memory at rest, MB (PSS, all processes)", median(app_kb) / 1024.0,
-                    "one web view at rest, MB", median(base_kb) / 1024.0, 1.25});
+                    "one web view at rest, MB", median(base_kb) / 1024.0, 1.2});
   }
   fs::remove_all(scratch);
   return rows;
