@@ -14,7 +14,7 @@ const loaders: Partial<Record<SectionName, Loader>> = {
   updates: view(() => import("./settings/UpdatesPage.svelte")),
   licenses: view(() => import("./settings/LicensesPage.svelte")),
   tools: view(() => import("./settings/ToolsPage.svelte")),
-  reader: view(() => import("./editor/ReadOnlyEditor.svelte")),
+  reader: view(() => import("./editor/bundle").then((m) => ({ default: m.ReadOnlyEditor }))),
 };
 const loading = new Map<SectionName, Promise<SectionModule>>();
 

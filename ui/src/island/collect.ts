@@ -75,7 +75,7 @@ export class Collector {
     let editor: EditorApi | null = null;
     try {
       const snapshot = await read;
-      const { collectionDocument } = await import("../editor/collect");
+      const { collectionDocument } = await import("../editor/bundle");
       const document = collectionDocument(snapshot);
       if (!alive()) throw new Error(COLLECT_CHANGED);
       editor = await this.hooks.editor();
