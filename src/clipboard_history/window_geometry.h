@@ -7,14 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/rect.h"
+
 namespace pellora::clipboard_history::window {
 
-struct Box {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-};
+using Box = pellora::Rect;
 
 struct Area {
   Box frame;

@@ -9,20 +9,11 @@
 #include <vector>
 
 #include "base/json_record.h"
+#include "base/rect.h"
 
 namespace pellora::island::geometry {
 
-struct Rect {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-  bool operator==(const Rect&) const = default;
-  static constexpr auto json_fields() {
-    return std::tuple{json::field("x", &Rect::x), json::field("y", &Rect::y),
-                      json::field("width", &Rect::width), json::field("height", &Rect::height)};
-  }
-};
+using Rect = pellora::Rect;
 
 enum class Edge { top, left, right };
 constexpr auto json_names(Edge) {

@@ -1,6 +1,5 @@
 #include "search_window/records.h"
 
-#include <array>
 #include <string_view>
 
 #include "base/json_record.h"
@@ -19,34 +18,6 @@ void key(std::string& out, std::string_view name) {
 }
 
 }  // namespace
-
-Status json_read(const json::Value& v, Anchor& out) {
-  if (!v.is_object())
-    return json::mismatch(v, "an object");
-  std::array<std::pair<std::string_view, double*>, 4> fields{
-      {{"x", &out.x}, {"y", &out.y}, {"width", &out.width}, {"height", &out.height}}};
-  for (auto& [name, target] : fields) {
-    const json::Value* item = v.find(name);
-    if (!item)
-      return fail("missing field `" + std::string(name) + "`");
-    if (!item->is_number())
-      return fail("field `" + std::string(name) + "`: expected a number");
-    *target = item->as_double();
-  }
-  return {};
-}
-
-void json_write(std::string& out, const Anchor& a) {
-  out += "{\"x\":";
-  json::write_double(out, a.x);
-  out += ",\"y\":";
-  json::write_double(out, a.y);
-  out += ",\"width\":";
-  json::write_double(out, a.width);
-  out += ",\"height\":";
-  json::write_double(out, a.height);
-  out += '}';
-}
 
 Status json_read(const json::Value& v, Action& out) {
   if (!v.is_object())

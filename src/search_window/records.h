@@ -7,18 +7,12 @@
 #include <variant>
 
 #include "base/json_record.h"
+#include "base/rect.h"
 
 namespace pellora::search_window {
 
 // The island's search button, in the main window's page coordinates (points).
-struct Anchor {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-};
-Status json_read(const json::Value& value, Anchor& anchor);
-void json_write(std::string& out, const Anchor& anchor);
+using Anchor = pellora::Rect;
 
 struct Show {
   std::uint64_t session = 0;
