@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
 import {
+  boxUnion,
   cardForScale,
+  easedScale,
   hostBounds,
   minScale,
   openingCard,
@@ -47,5 +49,16 @@ describe("preview geometry", () => {
     expect(hostBounds({ ...l, origin: [-1920, 0] }, [-5.5, 10.2, 100, 50])).toEqual([
       -1920, 10, 95, 51,
     ]);
+  });
+
+  it("a zoom eases toward its target and lands on it; a grown region keeps the old one", () => {
+    let scale = 1;
+    const steps: number[] = [];
+    while (scale !== 4 && steps.length < 100) steps.push((scale = easedScale(scale, 4, 16, false)));
+    expect(steps.length).toBeGreaterThan(3);
+    expect(steps.length).toBeLessThan(100);
+    expect(steps.every((s, i) => s > (steps[i - 1] ?? 1) && s <= 4)).toBe(true);
+    expect(easedScale(1, 0.5, 16, true)).toBe(0.5);
+    expect(boxUnion([10, 10, 100, 50], [0, 20, 50, 100])).toEqual([0, 10, 110, 110]);
   });
 });

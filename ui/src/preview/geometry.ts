@@ -48,6 +48,21 @@ export function withMargin(card: Box): Box {
   return [card[0] - MARGIN, card[1] - MARGIN, card[2] + 2 * MARGIN, card[3] + 2 * MARGIN];
 }
 
+// The smallest box holding both.
+export function boxUnion(a: Box, b: Box): Box {
+  const x = Math.min(a[0], b[0]);
+  const y = Math.min(a[1], b[1]);
+  return [x, y, Math.max(a[0] + a[2], b[0] + b[2]) - x, Math.max(a[1] + a[3], b[1] + b[3]) - y];
+}
+
+// One frame of a zoom: the scale eases toward the target in log space (40 ms time constant) and
+// lands on it once within a thousandth of it; reduced motion lands at once.
+export function easedScale(current: number, target: number, dtMs: number, reduced: boolean) {
+  const gap = Math.log(target / current);
+  if (reduced || Math.abs(gap) < 0.001) return target;
+  return current * Math.exp(gap * (1 - Math.exp(-dtMs / 40)));
+}
+
 function distance(box: Box, x: number, y: number): number {
   const dx = Math.max(box[0] - x, 0, x - (box[0] + box[2]));
   const dy = Math.max(box[1] - y, 0, y - (box[1] + box[3]));
